@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/action_manager.h"
+#include "engine/geometry.h"
+#include "engine/render_list.h"
+#include "engine/scheduler.h"
+#include "engine/touch.h"
+
+namespace engine {
+
+class Menu;
+class ParticleSystem;
+class Renderer;
+class Scene;
+class SceneObserver;
+
+// Length of the fade through black that replaces a scene.
+inline constexpr double kSceneFadeSeconds = 1.0;
+
+// Owns the running scene and drives the frame. One frame, in this order: deliver the queued
+// touches, advance actions and particle emitters, fire due timers, advance the fade, build
+// the render list and hand it to the renderer.
+//
+// Replacing a scene fades through black for 1.0 s. The new scene is entered at once (its
+// actions and timers run from the next frame) and is drawn from the fade's midpoint; the
+// outgoing scene is drawn until the midpoint and is frozen meanwhile (its actions, timers and
+// emitters wait) so that nothing of a screen being left can change the game. No touches are
+// delivered during the fade; those queued are dropped. A replace requested during a fade
+// first completes the fade under way.
+class Director {
+ public:
+  Director();
+  ~Director();
+
+  // The drawing surface's size in pixels; set by the host before the first scene.
+  void setWindowSize(Size size) { window_ = size; }
+  Size winSize() const { return window_; }
+  bool hasView() const { return has_view_; }
+  void setHasView(bool has_view) { has_view_ = has_view; }
+
+  void runWithScene(std::unique_ptr<Scene> scene);
+  void replaceScene(std::unique_ptr<Scene> scene);
+  // The scene that receives input: the incoming one as soon as a replace starts.
+  Scene* runningScene() const { return running_.get(); }
+  // The scene being faded out, or null.
+  Scene* outgoingScene() const { return outgoing_.get(); }
+  bool isFading() const { return outgoing_ != nullptr; }
+
+  // While stopped, a frame does nothing at all and virtual time stands still.
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+
+  // View location (origin top left) to scene coordinates (origin bottom left).
+  Point convertToGL(Point view) const { return {view.x, window_.height - view.y}; }
+
+  // Touches in view coordinates, delivered in the next frame.
+  void queueTouch(TouchPhase phase, int id, Point view);
+
+  void frame(double dt);
+  // Frames run and virtual seconds passed while animating.
+  std::uint64_t frames() const { return frames_; }
+  double time() const { return time_; }
+
+  // The current frame's drawing, built afresh.
+  const RenderList& buildRenderList();
+
+  ActionManager& actionManager() { return actions_; }
+  Scheduler& scheduler() { return scheduler_; }
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  void setSceneObserver(SceneObserver* observer) { scene_observer_ = observer; }
+
+  // Particle emitters register themselves so the frame can advance them.
+  void addEmitter(ParticleSystem* emitter);
+  void removeEmitter(ParticleSystem* emitter);
+
+  // Called by a node's destructor: forgets the touches it holds.
+  void forgetNode(const class Node* node);
+
+ private:
+  struct QueuedTouch {
+    TouchPhase phase;
+    int id;
+    Point view;
+  };
+  struct Claim {
+    int id;
+    Menu* menu;
+  };
+  void deliverTouches();
+  void dispatch(TouchPhase phase, std::vector<Touch>& touches);
+  void finishFade();
+  void notify(const char* op);
+
+  Size window_;
+  bool has_view_ = false;
+  bool animating_ = true;
+  std::unique_ptr<Scene> running_;
+  std::unique_ptr<Scene> outgoing_;
+  double fade_elapsed_ = 0;
+  bool fade_started_this_frame_ = false;
+  std::vector<QueuedTouch> queued_;
+  std::vector<Claim> claims_;
+  std::vector<ParticleSystem*> emitters_;
+  ActionManager actions_;
+  Scheduler scheduler_;
+  RenderList render_list_;
+  Renderer* renderer_ = nullptr;
+  SceneObserver* scene_observer_ = nullptr;
+  std::uint64_t frames_ = 0;
+  double time_ = 0;
+};
+
+}  // namespace engine
