@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,14 +22,19 @@ class ActionManager {
   // Advances every action by `dt`, except those whose target lies in `frozen` (may be null).
   void update(double dt, const Scene* frozen);
   void clear();
+  // Things added while frame `frame` is in progress wait for the next frame.
+  void beginFrame(std::uint64_t frame) { frame_ = frame; }
+  void setInFrame(bool in_frame) { in_frame_ = in_frame; }
 
  private:
   struct Entry {
     Node* target;
     std::unique_ptr<Action> action;
+    std::uint64_t born_frame;  // 0 when added between frames
   };
   std::vector<Entry> entries_;
-  std::vector<Entry> added_;  // actions run while an update is in progress
+  std::uint64_t frame_ = 0;
+  bool in_frame_ = false;
   bool updating_ = false;
 };
 

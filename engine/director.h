@@ -13,7 +13,7 @@
 namespace engine {
 
 class Menu;
-class ParticleSystem;
+class Node;
 class Renderer;
 class Scene;
 class SceneObserver;
@@ -74,12 +74,19 @@ class Director {
   void setRenderer(Renderer* renderer) { renderer_ = renderer; }
   void setSceneObserver(SceneObserver* observer) { scene_observer_ = observer; }
 
-  // Particle emitters register themselves so the frame can advance them.
-  void addEmitter(ParticleSystem* emitter);
-  void removeEmitter(ParticleSystem* emitter);
+  // Nodes advanced every frame beside the actions (particle emitters) register themselves
+  // here; the frame calls their `update(dt)` unless their scene is frozen by a fade.
+  void addUpdatable(Node* node);
+  void removeUpdatable(Node* node);
+
+  // True while a frame is in progress; the frame number runs from 1.
+  bool inFrame() const { return in_frame_; }
 
   // Called by a node's destructor: forgets the touches it holds.
-  void forgetNode(const class Node* node);
+  void forgetNode(const Node* node);
+
+  // Destroys both scenes (engine shutdown).
+  void clearScenes();
 
  private:
   struct QueuedTouch {
@@ -102,10 +109,11 @@ class Director {
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> outgoing_;
   double fade_elapsed_ = 0;
-  bool fade_started_this_frame_ = false;
+  std::uint64_t fade_started_frame_ = 0;
+  bool in_frame_ = false;
   std::vector<QueuedTouch> queued_;
   std::vector<Claim> claims_;
-  std::vector<ParticleSystem*> emitters_;
+  std::vector<Node*> updatables_;
   ActionManager actions_;
   Scheduler scheduler_;
   RenderList render_list_;

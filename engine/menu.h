@@ -43,6 +43,7 @@ class MenuItemImage : public Node {
 class Menu : public Node {
  public:
   static std::unique_ptr<Menu> create(std::unique_ptr<MenuItemImage> item);
+  ~Menu() override;
 
   MenuItemImage* item() const { return item_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }

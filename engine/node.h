@@ -118,6 +118,9 @@ class Node {
     return isScheduled(timerKey(callback));
   }
 
+  // Per-frame work of nodes registered with the director (particle emitters).
+  virtual void update(double /*dt*/) {}
+
   // Appends this node and its visible descendants to the list, back to front.
   void visit(RenderList& list, const Transform& parent_world) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class Scheduler {
   // Fires every due timer; those whose target lies in `frozen` (may be null) wait.
   void update(double dt, const Scene* frozen);
   void clear();
+  // Things added while frame `frame` is in progress wait for the next frame.
+  void beginFrame(std::uint64_t frame) { frame_ = frame; }
+  void setInFrame(bool in_frame) { in_frame_ = in_frame; }
 
  private:
   struct Timer {
@@ -41,7 +45,8 @@ class Scheduler {
   const Timer* find(const Node* target, const std::string& key) const;
 
   std::vector<Timer> timers_;
-  std::uint64_t frame_ = 0;  // frames advanced so far
+  std::uint64_t frame_ = 0;
+  bool in_frame_ = false;
   bool updating_ = false;
 };
 

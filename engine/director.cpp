@@ -1,0 +1,208 @@
+#include "engine/director.h"
+
+#include <algorithm>
+
+#include "engine/layer.h"
+#include "engine/menu.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+
+namespace engine {
+
+Director::Director() = default;
+
+Director::~Director() { clearScenes(); }
+
+void Director::clearScenes() {
+  outgoing_.reset();
+  running_.reset();
+  claims_.clear();
+  queued_.clear();
+}
+
+void Director::notify(const char* op) {
+  if (scene_observer_ == nullptr || !running_) return;
+  const Layer* layer = running_->layer();
+  scene_observer_->sceneChanged(op, layer != nullptr ? layer->className() : std::string());
+}
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  running_ = std::move(scene);
+  notify("run");
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  if (!running_) {
+    runWithScene(std::move(scene));
+    return;
+  }
+  if (outgoing_) finishFade();
+  outgoing_ = std::move(running_);
+  running_ = std::move(scene);
+  fade_elapsed_ = 0;
+  fade_started_frame_ = in_frame_ ? frames_ : 0;
+  // Touches held by the outgoing scene's menus end with it.
+  claims_.clear();
+  notify("replace");
+}
+
+void Director::finishFade() {
+  outgoing_.reset();
+  fade_elapsed_ = 0;
+}
+
+void Director::queueTouch(TouchPhase phase, int id, Point view) {
+  queued_.push_back({phase, id, view});
+}
+
+void Director::addUpdatable(Node* node) { updatables_.push_back(node); }
+
+void Director::removeUpdatable(Node* node) { std::erase(updatables_, node); }
+
+void Director::forgetNode(const Node* node) {
+  std::erase_if(claims_, [node](const Claim& c) { return c.menu == node; });
+}
+
+namespace {
+
+// Menus of the tree under `node` that could take a touch, in drawing order (back to front).
+void collectMenus(Node* node, std::vector<Menu*>& out) {
+  if (!node->isVisible()) return;
+  if (auto* menu = dynamic_cast<Menu*>(node)) out.push_back(menu);
+  std::vector<Node*> order;
+  order.reserve(node->children().size());
+  for (const auto& child : node->children()) order.push_back(child.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Node* a, const Node* b) { return a->zOrder() < b->zOrder(); });
+  for (Node* child : order) collectMenus(child, out);
+}
+
+}  // namespace
+
+void Director::deliverTouches() {
+  if (queued_.empty()) return;
+  std::vector<QueuedTouch> queue;
+  queue.swap(queued_);
+  if (outgoing_) return;  // no touches during a fade
+
+  std::vector<Touch> batch;
+  TouchPhase batch_phase = TouchPhase::Began;
+  auto flush = [&] {
+    if (!batch.empty()) dispatch(batch_phase, batch);
+    batch.clear();
+  };
+  for (const QueuedTouch& q : queue) {
+    if (outgoing_ || !running_) break;  // a touch began a scene change: the rest is dropped
+    const Point location = convertToGL(q.view);
+    auto claim = std::find_if(claims_.begin(), claims_.end(),
+                              [&q](const Claim& c) { return c.id == q.id; });
+    bool claimed = false;
+    if (q.phase == TouchPhase::Began) {
+      if (claim != claims_.end()) claims_.erase(claim);
+      std::vector<Menu*> menus;
+      collectMenus(running_.get(), menus);
+      for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
+        if ((*it)->touchBegan(location)) {
+          claims_.push_back({q.id, *it});
+          claimed = true;
+          break;
+        }
+      }
+    } else if (claim != claims_.end()) {
+      claimed = true;
+      Menu* menu = claim->menu;
+      if (q.phase == TouchPhase::Moved) {
+        menu->touchMoved(location);
+      } else {
+        claims_.erase(claim);
+        flush();
+        menu->touchEnded(location);
+      }
+    }
+    if (claimed) continue;
+    if (!batch.empty() && batch_phase != q.phase) flush();
+    batch_phase = q.phase;
+    batch.push_back({q.id, location, q.view});
+  }
+  if (!outgoing_ && running_) flush();
+}
+
+void Director::dispatch(TouchPhase phase, std::vector<Touch>& touches) {
+  Layer* layer = running_ ? running_->layer() : nullptr;
+  if (layer == nullptr || !layer->isTouchEnabled()) return;
+  switch (phase) {
+    case TouchPhase::Began:
+      layer->touchesBegan(touches);
+      break;
+    case TouchPhase::Moved:
+      layer->touchesMoved(touches);
+      break;
+    case TouchPhase::Ended:
+      layer->touchesEnded(touches);
+      break;
+  }
+}
+
+void Director::frame(double dt) {
+  if (!animating_) return;
+  ++frames_;
+  time_ += dt;
+  in_frame_ = true;
+  actions_.beginFrame(frames_);
+  actions_.setInFrame(true);
+  scheduler_.beginFrame(frames_);
+  scheduler_.setInFrame(true);
+
+  deliverTouches();
+
+  const Scene* frozen = outgoing_.get();
+  actions_.update(dt, frozen);
+  const std::size_t n = updatables_.size();
+  for (std::size_t i = 0; i < n && i < updatables_.size(); ++i) {
+    Node* node = updatables_[i];
+    if (frozen == nullptr || node->scene() != frozen) node->update(dt);
+  }
+  scheduler_.update(dt, outgoing_.get());
+
+  if (outgoing_ && fade_started_frame_ != frames_) {
+    fade_elapsed_ += dt;
+    if (fade_elapsed_ + kTimeEpsilon >= kSceneFadeSeconds) finishFade();
+  }
+
+  in_frame_ = false;
+  actions_.setInFrame(false);
+  scheduler_.setInFrame(false);
+  if (renderer_ != nullptr) renderer_->render(buildRenderList(), window_);
+}
+
+const RenderList& Director::buildRenderList() {
+  render_list_.clear();
+  const Transform identity;
+  if (!outgoing_) {
+    if (running_) running_->visit(render_list_, identity);
+    return render_list_;
+  }
+  // Through black: the outgoing scene darkens until the midpoint, then the new one brightens.
+  const double half = kSceneFadeSeconds * 0.5;
+  double black;
+  if (fade_elapsed_ < half) {
+    outgoing_->visit(render_list_, identity);
+    black = fade_elapsed_ / half;
+  } else {
+    if (running_) running_->visit(render_list_, identity);
+    black = (kSceneFadeSeconds - fade_elapsed_) / half;
+  }
+  RenderItem fill;
+  fill.kind = RenderItem::Kind::Fill;
+  fill.center = {window_.width * 0.5f, window_.height * 0.5f};
+  fill.size = window_;
+  fill.color = {0, 0, 0};
+  fill.opacity = static_cast<std::uint8_t>(std::clamp(black, 0.0, 1.0) * 255.0 + 0.5);
+  render_list_.push(fill);
+  return render_list_;
+}
+
+}  // namespace engine
