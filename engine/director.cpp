@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include "engine/action.h"
+
 #include <algorithm>
 
 #include "engine/layer.h"
@@ -12,7 +14,9 @@ namespace engine {
 
 Director::Director() = default;
 
-Director::~Director() { clearScenes(); }
+Director::~Director() {
+  clearScenes();
+}
 
 void Director::clearScenes() {
   outgoing_.reset();
@@ -58,9 +62,13 @@ void Director::queueTouch(TouchPhase phase, int id, Point view) {
   queued_.push_back({phase, id, view});
 }
 
-void Director::addUpdatable(Node* node) { updatables_.push_back(node); }
+void Director::addUpdatable(Node* node) {
+  updatables_.push_back(node);
+}
 
-void Director::removeUpdatable(Node* node) { std::erase(updatables_, node); }
+void Director::removeUpdatable(Node* node) {
+  std::erase(updatables_, node);
+}
 
 void Director::forgetNode(const Node* node) {
   std::erase_if(claims_, [node](const Claim& c) { return c.menu == node; });
@@ -97,8 +105,8 @@ void Director::deliverTouches() {
   for (const QueuedTouch& q : queue) {
     if (outgoing_ || !running_) break;  // a touch began a scene change: the rest is dropped
     const Point location = convertToGL(q.view);
-    auto claim = std::find_if(claims_.begin(), claims_.end(),
-                              [&q](const Claim& c) { return c.id == q.id; });
+    auto claim =
+        std::find_if(claims_.begin(), claims_.end(), [&q](const Claim& c) { return c.id == q.id; });
     bool claimed = false;
     if (q.phase == TouchPhase::Began) {
       if (claim != claims_.end()) claims_.erase(claim);

@@ -1,6 +1,7 @@
 #include "engine/key_value_store.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,8 +108,11 @@ bool KeyValueStore::open(const std::string& path) {
   values_.clear();
   if (path.empty()) return true;
   switch (loadFile(path, values_)) {
-    case Load::Missing:
     case Load::Good:
+      return true;
+    case Load::Missing:
+      // A flush interrupted between its two renames leaves only the fallback copy.
+      if (loadFile(path + ".bak", values_) != Load::Good) values_.clear();
       return true;
     case Load::Damaged:
       break;

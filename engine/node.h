@@ -102,12 +102,14 @@ class Node {
   template <class T>
   void schedule(void (T::*callback)(), double interval) {
     T* self = static_cast<T*>(this);
-    schedule(timerKey(callback), [self, callback] { (self->*callback)(); }, interval);
+    schedule(
+        timerKey(callback), [self, callback] { (self->*callback)(); }, interval);
   }
   template <class T>
   void scheduleOnce(void (T::*callback)(), double delay) {
     T* self = static_cast<T*>(this);
-    scheduleOnce(timerKey(callback), [self, callback] { (self->*callback)(); }, delay);
+    scheduleOnce(
+        timerKey(callback), [self, callback] { (self->*callback)(); }, delay);
   }
   template <class T>
   void unschedule(void (T::*callback)()) {

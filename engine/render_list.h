@@ -21,15 +21,15 @@ inline constexpr int kBlendOneMinusSrcAlpha = 0x303;
 struct RenderItem {
   enum class Kind : std::uint8_t { Image, Text, Fill };
   Kind kind = Kind::Image;
-  Point center;             // where the item's centre lands
-  Size size;                // final size on screen, after every scale
-  float rotation = 0;       // degrees, clockwise (particles only)
+  Point center;        // where the item's centre lands
+  Size size;           // final size on screen, after every scale
+  float rotation = 0;  // degrees, clockwise (particles only)
   std::uint8_t opacity = 255;
-  Color3B color;            // tint for images, colour for text and fills
-  const Texture* texture = nullptr;    // Image
-  const std::string* text = nullptr;   // Text
-  const std::string* font = nullptr;   // Text
-  float font_size = 0;                 // Text, in points before scaling
+  Color3B color;                      // tint for images, colour for text and fills
+  const Texture* texture = nullptr;   // Image
+  const std::string* text = nullptr;  // Text
+  const std::string* font = nullptr;  // Text
+  float font_size = 0;                // Text, in points before scaling
   int blend_src = kBlendSrcAlpha;
   int blend_dst = kBlendOneMinusSrcAlpha;
 };

@@ -1,0 +1,48 @@
+#include "engine/graphics.h"
+
+#include "engine/engine.h"
+#include "engine/notifications.h"
+#include "engine/platform.h"
+#include "engine/texture_cache.h"
+
+namespace engine {
+namespace {
+void rebuild(GraphicsStep step) {
+  if (installed() && platform().renderer != nullptr) platform().renderer->rebuild(step);
+}
+}  // namespace
+
+const char* graphicsStepName(GraphicsStep step) {
+  switch (step) {
+    case GraphicsStep::InvalidateState:
+      return "invalidate_state";
+    case GraphicsStep::ReloadShaders:
+      return "reload_shaders";
+    case GraphicsStep::InitPrimitives:
+      return "init_primitives";
+    case GraphicsStep::ReloadTextures:
+      return "reload_textures";
+    case GraphicsStep::ResetDefaults:
+      return "reset_defaults";
+  }
+  return "unknown";
+}
+
+void invalidateGraphicsState() {
+  rebuild(GraphicsStep::InvalidateState);
+}
+void reloadDefaultShaders() {
+  rebuild(GraphicsStep::ReloadShaders);
+}
+void initPrimitives() {
+  rebuild(GraphicsStep::InitPrimitives);
+}
+void reloadAllTextures() {
+  if (installed()) textures().reloadAll();
+  rebuild(GraphicsStep::ReloadTextures);
+}
+void resetDirectorDefaults() {
+  rebuild(GraphicsStep::ResetDefaults);
+}
+
+}  // namespace engine
