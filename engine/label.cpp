@@ -7,8 +7,7 @@
 
 namespace engine {
 
-std::unique_ptr<Label> Label::create(const std::string& text, const std::string& font,
-                                     float size) {
+std::unique_ptr<Label> Label::create(const std::string& text, const std::string& font, float size) {
   return std::make_unique<Label>(text, font, size);
 }
 

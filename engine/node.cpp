@@ -43,7 +43,7 @@ Scene* Node::scene() const {
   while (n->parent_ != nullptr) n = n->parent_;
   // Only the root of a tree can be a scene; a dynamic cast is not needed for the test.
   return n->kind() == std::string_view("Scene") ? static_cast<Scene*>(const_cast<Node*>(n))
-                                                 : nullptr;
+                                                : nullptr;
 }
 
 void Node::setScale(float sx, float sy) {

@@ -26,8 +26,8 @@ void Scheduler::schedule(Node* target, std::string key, std::function<void()> ca
   if (target == nullptr || !callback) return;
   // A pending timer with the same identity stays as it is: no second run, no new deadline.
   if (find(target, key) != nullptr) return;
-  Timer timer{target, std::move(key), std::move(callback), interval < 0 ? 0 : interval,
-              0,      once,           true,                in_frame_ ? frame_ : 0};
+  Timer timer{target, std::move(key), std::move(callback),   interval < 0 ? 0 : interval, 0,
+              once,   true,           in_frame_ ? frame_ : 0};
   timers_.push_back(std::move(timer));
   ++target->timer_count_;
 }

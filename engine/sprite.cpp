@@ -16,7 +16,9 @@ Sprite::Sprite(const Texture* texture) : texture_(texture) {
   setContentSize(texture != nullptr ? texture->size : Size{});
 }
 
-void Sprite::setTexture(const std::string& file) { texture_ = textures().get(file); }
+void Sprite::setTexture(const std::string& file) {
+  texture_ = textures().get(file);
+}
 
 void Sprite::draw(RenderList& list, const Transform& world) const {
   RenderItem item;
