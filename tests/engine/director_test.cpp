@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "engine/actions.h"
+#include "engine/layer.h"
+#include "engine/menu.h"
+#include "engine/render_list.h"
+#include "engine/scene.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using engine::Point;
+using engine::TouchPhase;
+using testing_world::TestWorld;
+
+class TouchLayer : public engine::Layer {
+ public:
+  TouchLayer() { setTouchEnabled(true); }
+  void touchesBegan(const std::vector<engine::Touch>& t) override {
+    began.push_back(t[0].location);
+  }
+  void touchesEnded(const std::vector<engine::Touch>& t) override {
+    ended.push_back(t[0].location);
+  }
+  std::string className() const override { return "TouchLayer"; }
+  std::vector<Point> began, ended;
+};
+
+// A layer with two overlapping 64 × 64 buttons (placeholder images) at (100, 100).
+struct MenuTest : ::testing::Test {
+  TestWorld world;
+  TouchLayer* layer = nullptr;
+  engine::Menu* lower = nullptr;
+  engine::Menu* upper = nullptr;
+  std::vector<std::string> pressed;
+
+  void SetUp() override {
+    auto scene = engine::Scene::create();
+    layer = scene->addChild(std::make_unique<TouchLayer>());
+    lower = layer->addChild(engine::Menu::create(
+        engine::MenuItemImage::create("b.png", "b.png", [this] { pressed.push_back("lower"); })));
+    upper = layer->addChild(engine::Menu::create(
+        engine::MenuItemImage::create("b.png", "b.png", [this] { pressed.push_back("upper"); })));
+    lower->setPosition(100, 100);
+    upper->setPosition(120, 100);
+    world.runScene(std::move(scene));
+  }
+};
+
+TEST_F(MenuTest, TopmostMenuClaimsTheTouchAndTheLayerNeverSeesIt) {
+  world.tapScene({110, 100});
+  EXPECT_EQ(pressed, std::vector<std::string>{"upper"});
+  world.tapScene({70, 100});  // only the lower button covers this point
+  EXPECT_EQ(pressed, (std::vector<std::string>{"upper", "lower"}));
+  EXPECT_TRUE(layer->began.empty());
+  EXPECT_TRUE(layer->ended.empty());
+  world.tapScene({500, 500});
+  EXPECT_EQ(layer->began, (std::vector<Point>{Point{500, 500}}));
+  EXPECT_EQ(layer->ended, (std::vector<Point>{Point{500, 500}}));
+}
+
+TEST_F(MenuTest, ActionRunsOnlyWhenTheTouchEndsOnTheButton) {
+  world.touch(TouchPhase::Began, {120, 100});
+  world.frames(1);
+  EXPECT_TRUE(upper->item()->isSelected());
+  EXPECT_TRUE(pressed.empty());
+  world.touch(TouchPhase::Moved, {400, 400});
+  world.touch(TouchPhase::Ended, {400, 400});
+  world.frames(1);
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_FALSE(upper->item()->isSelected());
+  EXPECT_TRUE(layer->ended.empty());  // the claimed touch stays with the menu
+}
+
+TEST_F(MenuTest, HiddenOrShrunkButtonsAreNeverHit) {
+  upper->item()->setScale(0);
+  lower->setVisible(false);
+  world.tapScene({100, 100});
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(layer->began.size(), 1u);
+}
+
+TEST_F(MenuTest, LayerWithTouchesOffGetsNothingButMenusStillAnswer) {
+  layer->setTouchEnabled(false);
+  world.tapScene({500, 500});
+  world.tapScene({120, 100});
+  EXPECT_TRUE(layer->began.empty());
+  EXPECT_EQ(pressed, std::vector<std::string>{"upper"});
+}
+
+TEST_F(MenuTest, ViewCoordinatesAreFlippedToSceneCoordinates) {
+  world.tapView({500, 100});
+  EXPECT_EQ(layer->began, (std::vector<Point>{Point{500, 668}}));
+}
+
+struct FadeTest : ::testing::Test {
+  TestWorld world;
+};
+
+TEST_F(FadeTest, ReplaceFadesThroughBlackForOneSecondAndDropsTouches) {
+  auto first = engine::Scene::create();
+  auto* old_layer = first->addChild(std::make_unique<TouchLayer>());
+  world.runScene(std::move(first));
+  auto second = engine::Scene::create();
+  auto* new_layer = second->addChild(std::make_unique<TouchLayer>());
+  world.director().replaceScene(std::move(second));
+
+  // The incoming scene is running at once; the outgoing one is drawn until the midpoint.
+  EXPECT_EQ(world.scene()->layer(), new_layer);
+  EXPECT_EQ(world.director().outgoingScene()->layer(), old_layer);
+  auto black = [&] { return world.director().buildRenderList().items().back(); };
+  world.frames(15);
+  EXPECT_EQ(black().kind, engine::RenderItem::Kind::Fill);
+  EXPECT_NEAR(black().opacity, 128, 1);
+  world.tapScene({10, 10});  // frames 16 and 17: dropped
+  world.frames(13);          // 30: the midpoint, fully black
+  EXPECT_EQ(black().opacity, 255);
+  world.frames(29);
+  EXPECT_TRUE(world.director().isFading());
+  world.frames(1);  // frame 60: the fade is over and the old scene is gone
+  EXPECT_FALSE(world.director().isFading());
+  EXPECT_TRUE(world.director().buildRenderList().items().empty());
+  EXPECT_TRUE(new_layer->began.empty());
+  world.tapScene({10, 10});
+  EXPECT_EQ(new_layer->began.size(), 1u);
+
+  const auto scenes = world.backend().eventsOf("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0].op, "run");
+  EXPECT_EQ(scenes[1].op, "replace");
+  EXPECT_EQ(scenes[1].text, "TouchLayer");
+}
+
+TEST_F(FadeTest, OutgoingSceneIsFrozenWhileTheIncomingOneRuns) {
+  auto first = engine::Scene::create();
+  auto* old_node = first->addChild(engine::Node::create());
+  world.runScene(std::move(first));
+  old_node->runAction(engine::moveTo(2.0, {200, 0}));
+  world.frames(30);
+  const Point frozen_at = old_node->position();
+  auto second = engine::Scene::create();
+  auto* new_node = second->addChild(engine::Node::create());
+  new_node->runAction(engine::moveTo(0.5, {50, 0}));
+  world.director().replaceScene(std::move(second));
+  world.frames(30);
+  EXPECT_EQ(old_node->position(), frozen_at);
+  EXPECT_FLOAT_EQ(new_node->position().x, 50.0f);
+}
+
+TEST_F(FadeTest, ReplaceDuringAFadeCompletesTheFadeUnderWay) {
+  world.runScene(engine::Scene::create());
+  world.director().replaceScene(engine::Scene::create());
+  world.frames(10);
+  auto third = engine::Scene::create();
+  engine::Scene* third_raw = third.get();
+  world.director().replaceScene(std::move(third));
+  EXPECT_EQ(world.scene(), third_raw);
+  world.frames(59);
+  EXPECT_TRUE(world.director().isFading());
+  world.frames(1);
+  EXPECT_FALSE(world.director().isFading());
+}
+
+}  // namespace
