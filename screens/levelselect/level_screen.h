@@ -66,4 +66,7 @@ class Level_Screen : public engine::Layer {
   // Starts the linear 0.5 s moves of a level's card and padlock to design x.
   void move_level(int level, float x);
   void store_touch(const std::vector<engine::Touch>& touches);
+
+  // Set once a replacement of this screen has been requested.
+  bool leaving_ = false;
 };
