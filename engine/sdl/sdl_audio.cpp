@@ -1,0 +1,130 @@
+#include "engine/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/asset_path.h"
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+SdlAudio::SdlAudio(std::string asset_root) : root_(std::move(asset_root)) {}
+
+SdlAudio::~SdlAudio() {
+  if (open_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  if (music_ != nullptr) Mix_FreeMusic(music_);
+  for (auto& [file, chunk] : effects_) {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+  if (open_) Mix_CloseAudio();
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::open() {
+  if (open_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log("sdl: no audio device (%s); the game plays silently", SDL_GetError());
+    return false;
+  }
+  subsystem_ = true;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log("sdl: no audio device (%s); the game plays silently", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+    return false;
+  }
+  Mix_AllocateChannels(16);
+  open_ = true;
+  return true;
+}
+
+std::vector<std::string> SdlAudio::effectFilesInAssets() const {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".mp3" || ext == ".wav" || ext == ".ogg")
+      files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void SdlAudio::preloadEffects(const std::vector<std::string>& files) {
+  for (const std::string& file : files) effect(file);
+}
+
+bool SdlAudio::effectLoaded(const std::string& file) const {
+  auto found = effects_.find(file);
+  return found != effects_.end() && found->second != nullptr;
+}
+
+Mix_Chunk* SdlAudio::effect(const std::string& file) {
+  if (!open_) return nullptr;
+  auto found = effects_.find(file);
+  if (found != effects_.end()) return found->second;
+  std::string path;
+  Mix_Chunk* chunk = nullptr;
+  if (resolveAssetPath(root_, file, path)) {
+    // SDL_mixer tells the format from the content, whatever the file's extension.
+    chunk = Mix_LoadWAV(path.c_str());
+    if (chunk == nullptr)
+      log("sdl: cannot load sound '%s' (%s); it stays silent", file.c_str(), Mix_GetError());
+  }
+  effects_[file] = chunk;
+  return chunk;
+}
+
+void SdlAudio::playMusic(const std::string& file, bool loop) {
+  if (!open_) return;
+  Mix_HaltMusic();
+  if (music_ != nullptr) Mix_FreeMusic(music_);
+  music_ = nullptr;
+  std::string path;
+  if (!resolveAssetPath(root_, file, path)) return;
+  music_ = Mix_LoadMUS(path.c_str());
+  if (music_ == nullptr) {
+    log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), Mix_GetError());
+    return;
+  }
+  Mix_VolumeMusic(volume_);
+  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+    log("sdl: cannot play music '%s' (%s)", file.c_str(), Mix_GetError());
+}
+
+void SdlAudio::setMusicVolume(float volume) {
+  if (!(volume >= 0)) volume = 0;  // also NaN
+  volume_ = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  if (open_) Mix_VolumeMusic(volume_);
+}
+
+void SdlAudio::pauseMusic() {
+  if (open_) Mix_PauseMusic();
+}
+
+void SdlAudio::resumeMusic() {
+  if (open_) Mix_ResumeMusic();
+}
+
+void SdlAudio::playEffect(const std::string& file) {
+  if (Mix_Chunk* chunk = effect(file)) Mix_PlayChannel(-1, chunk, 0);
+}
+
+void SdlAudio::pauseAllEffects() {
+  if (open_) Mix_Pause(-1);
+}
+
+void SdlAudio::resumeAllEffects() {
+  if (open_) Mix_Resume(-1);
+}
+
+}  // namespace engine::sdl

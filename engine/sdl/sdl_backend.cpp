@@ -1,0 +1,110 @@
+#include "engine/sdl/sdl_backend.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace engine::sdl {
+
+SdlBackend::SdlBackend(const Options& options)
+    : fonts_(options.asset_root), metrics_(fonts_), audio_(options.asset_root) {}
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::string& error) {
+  std::unique_ptr<SdlBackend> backend(new SdlBackend(options));
+  const int w = static_cast<int>(std::lround(options.size.width));
+  const int h = static_cast<int>(std::lround(options.size.height));
+  if (w <= 0 || h <= 0) {
+    error = "drawing size must be positive";
+    return nullptr;
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  if (options.target == Target::Window) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    backend->video_ = true;
+    backend->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    if (backend->window_ == nullptr) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    backend->sdl_renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (backend->sdl_renderer_ == nullptr) {
+      backend->sdl_renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  } else {
+    // XRGB8888: no destination alpha, so blended pixels compare exactly.
+    backend->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (backend->surface_ == nullptr) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    backend->sdl_renderer_ = SDL_CreateSoftwareRenderer(backend->surface_);
+  }
+  if (backend->sdl_renderer_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  backend->renderer_ = std::make_unique<SdlRenderer>(
+      backend->sdl_renderer_, backend->images_, backend->fonts_, options.target == Target::Window);
+  if (options.audio && backend->audio_.open()) {
+    backend->audio_.preloadEffects(backend->audio_.effectFilesInAssets());
+  }
+  return backend;
+}
+
+SdlBackend::~SdlBackend() {
+  renderer_.reset();  // textures before their renderer
+  if (sdl_renderer_ != nullptr) SDL_DestroyRenderer(sdl_renderer_);
+  if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Platform SdlBackend::platform() {
+  Platform p;
+  p.images = &images_;
+  p.renderer = renderer_.get();
+  p.audio = &audio_;
+  p.fonts = &metrics_;
+  p.urls = this;
+  p.log = this;
+  return p;
+}
+
+Size SdlBackend::drawableSize() const {
+  int w = 0, h = 0;
+  if (sdl_renderer_ != nullptr) SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool SdlBackend::savePng(const std::string& file, std::string& error) {
+  if (surface_ != nullptr) {
+    if (IMG_SavePNG(surface_, file.c_str()) == 0) return true;
+    error = IMG_GetError();
+    return false;
+  }
+  const Size size = drawableSize();
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(
+      0, static_cast<int>(size.width), static_cast<int>(size.height), 32, SDL_PIXELFORMAT_RGB888);
+  bool ok = shot != nullptr &&
+            SDL_RenderReadPixels(sdl_renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels,
+                                 shot->pitch) == 0 &&
+            IMG_SavePNG(shot, file.c_str()) == 0;
+  if (!ok) error = SDL_GetError();
+  if (shot != nullptr) SDL_FreeSurface(shot);
+  return ok;
+}
+
+void SdlBackend::openUrl(const std::string& url) {
+  std::fprintf(stderr, "open-URL request: %s\n", url.c_str());
+}
+
+void SdlBackend::write(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,116 @@
+#include "engine/sdl/sdl_font_map.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Used when the asset folder has no usable fallback entry: Debian's DejaVu package.
+const char* const kBuiltInFallbacks[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+FontMap::FontMap(std::string asset_root) : root_(std::move(asset_root)) {
+  ttf_ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+  if (!ttf_ready_) log("sdl: font engine failed to start (%s); text is not drawn", TTF_GetError());
+  readMap();
+}
+
+FontMap::~FontMap() {
+  for (auto& [key, font] : open_) TTF_CloseFont(font);
+  // TTF_Quit is left to process exit: other font users may share the library.
+}
+
+void FontMap::readMap() {
+  const std::string path = root_.empty() ? kFontMapFile : root_ + "/" + kFontMapFile;
+  std::ifstream in(path);
+  if (!in) {
+    log("sdl: no font map '%s'; every font uses the fallback face", path.c_str());
+    return;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    line = trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = trim(line.substr(0, eq));
+    std::string file = trim(line.substr(eq + 1));
+    if (name.empty() || file.empty()) continue;
+    if (file[0] != '/' && !root_.empty()) file = root_ + "/" + file;
+    candidates_[name].push_back(file);
+  }
+}
+
+std::string FontMap::firstUsable(const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (bad_files_.count(file)) continue;
+    TTF_Font* probe = ttf_ready_ ? TTF_OpenFont(file.c_str(), 12) : nullptr;
+    if (probe != nullptr) {
+      TTF_CloseFont(probe);
+      return file;
+    }
+    bad_files_.insert(file);
+  }
+  return {};
+}
+
+std::string FontMap::fallbackFile() {
+  if (fallback_resolved_) return fallback_;
+  fallback_resolved_ = true;
+  auto listed = candidates_.find("*");
+  if (listed != candidates_.end()) fallback_ = firstUsable(listed->second);
+  if (fallback_.empty()) {
+    fallback_ = firstUsable({std::begin(kBuiltInFallbacks), std::end(kBuiltInFallbacks)});
+  }
+  if (fallback_.empty())
+    log("sdl: no fallback font opens; text is measured by estimate and not drawn");
+  return fallback_;
+}
+
+std::string FontMap::fileFor(const std::string& name) {
+  if (name == "*") return fallbackFile();
+  auto done = resolved_.find(name);
+  if (done != resolved_.end()) return done->second;
+  std::string file;
+  auto listed = candidates_.find(name);
+  if (listed != candidates_.end()) {
+    file = firstUsable(listed->second);
+    if (file.empty())
+      log("sdl: no font file for '%s' opens; using the fallback face", name.c_str());
+  } else {
+    log("sdl: unknown font '%s'; using the fallback face", name.c_str());
+  }
+  if (file.empty()) file = fallbackFile();
+  resolved_[name] = file;
+  return file;
+}
+
+TTF_Font* FontMap::open(const std::string& name, int points) {
+  if (!ttf_ready_) return nullptr;
+  if (points < 1) points = 1;
+  const std::string file = fileFor(name);
+  if (file.empty()) return nullptr;
+  const auto key = std::make_pair(file, points);
+  auto found = open_.find(key);
+  if (found != open_.end()) return found->second;
+  TTF_Font* font = TTF_OpenFont(file.c_str(), points);
+  open_[key] = font;  // null stays cached: the file opened at another size, so this is rare
+  return font;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::sdl {
+
+// Name of the font map file in the asset folder. Each line reads `Font Name = file`, the file
+// absolute or relative to the asset folder; several lines may name one font, and the first
+// file that opens wins. The name "*" gives the fallback face for every other name.
+inline constexpr const char* kFontMapFile = "fonts.txt";
+
+// Turns a font name and point size into an open TTF_Font. An unknown name, a missing map or
+// an unreadable font file falls back (one log line each) to the fallback face; when no face
+// opens at all, `open` returns null and callers measure with an estimate and draw nothing.
+class FontMap {
+ public:
+  explicit FontMap(std::string asset_root);
+  ~FontMap();
+  FontMap(const FontMap&) = delete;
+  FontMap& operator=(const FontMap&) = delete;
+
+  TTF_Font* open(const std::string& name, int points);
+  // The file a name resolves to (after fallbacks); empty when there is none.
+  std::string fileFor(const std::string& name);
+
+ private:
+  void readMap();
+  std::string firstUsable(const std::vector<std::string>& files);
+  std::string fallbackFile();
+
+  std::string root_;
+  bool ttf_ready_ = false;
+  std::map<std::string, std::vector<std::string>> candidates_;
+  std::map<std::string, std::string> resolved_;  // name → file ("" when none)
+  std::set<std::string> bad_files_;
+  std::string fallback_;
+  bool fallback_resolved_ = false;
+  std::map<std::pair<std::string, int>, TTF_Font*> open_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,109 @@
+// Sound through SDL2_mixer on SDL's dummy audio driver: effects load by content whatever
+// their extension, and missing, empty, damaged or refused sounds are silent after one log
+// line per file; without any device everything is silent after one line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/sdl/sdl_audio.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Platform platform;
+    platform.log = &log_;
+    engine::install(platform, {});
+    dir_.write("good.mp3", sdl_tests::tinyWave());  // WAVE data under an .mp3 name
+    dir_.write("loop.wav", sdl_tests::tinyWave());
+    dir_.write("empty.mp3", std::string());
+    dir_.write("damaged.mp3", std::string("RIFF\x10\x00\x00\x00WAVEfmt garbage", 24));
+    dir_.write("notes.txt", std::string("not a sound"));
+  }
+  void TearDown() override { engine::shutdown(); }
+  sdl_tests::TempDir dir_;
+  sdl_tests::LogCapture log_;
+};
+
+TEST_F(SdlAudioTest, EffectsLoadByContentAndBadOnesStaySilent) {
+  engine::sdl::SdlAudio audio(dir_.path());
+  ASSERT_TRUE(audio.open());
+  audio.playEffect("good.mp3");
+  EXPECT_TRUE(audio.effectLoaded("good.mp3"));
+  EXPECT_TRUE(log_.lines.empty());
+  for (const char* name :
+       {"missing.mp3", "empty.mp3", "damaged.mp3", "notes.txt", "../good.mp3", "/etc/x.wav"}) {
+    log_.lines.clear();
+    audio.playEffect(name);
+    audio.playEffect(name);
+    EXPECT_FALSE(audio.effectLoaded(name)) << name;
+    EXPECT_EQ(log_.lines.size(), 1u) << name;
+  }
+  audio.pauseAllEffects();
+  audio.resumeAllEffects();
+}
+
+TEST_F(SdlAudioTest, PreloadFindsTheSoundsInTheFolder) {
+  engine::sdl::SdlAudio audio(dir_.path());
+  ASSERT_TRUE(audio.open());
+  const std::vector<std::string> files = audio.effectFilesInAssets();
+  EXPECT_EQ(files, (std::vector<std::string>{"damaged.mp3", "empty.mp3", "good.mp3", "loop.wav"}));
+  log_.lines.clear();
+  audio.preloadEffects(files);
+  EXPECT_TRUE(audio.effectLoaded("good.mp3"));
+  EXPECT_TRUE(audio.effectLoaded("loop.wav"));
+  EXPECT_EQ(log_.lines.size(), 2u);  // empty and damaged, once each
+}
+
+TEST_F(SdlAudioTest, MusicLoopsAtTheSetVolumeAndBadMusicIsSilent) {
+  engine::sdl::SdlAudio audio(dir_.path());
+  ASSERT_TRUE(audio.open());
+  audio.playMusic("loop.wav", true);
+  EXPECT_TRUE(audio.musicLoaded());
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  const std::pair<float, int> volumes[] = {{0.5f, 64},  {0.0f, 0},  {1.0f, 128},
+                                           {2.0f, 128}, {-1.0f, 0}, {NAN, 0}};
+  for (auto [volume, mixer] : volumes) {
+    audio.setMusicVolume(volume);
+    EXPECT_EQ(audio.musicVolume(), mixer) << volume;
+    EXPECT_EQ(Mix_VolumeMusic(-1), mixer) << volume;
+  }
+  audio.pauseMusic();
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  audio.resumeMusic();
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  for (const char* name : {"missing.wav", "empty.mp3", "damaged.mp3"}) {
+    log_.lines.clear();
+    audio.playMusic(name, true);
+    EXPECT_FALSE(audio.musicLoaded()) << name;
+    EXPECT_EQ(log_.lines.size(), 1u) << name;
+  }
+}
+
+TEST_F(SdlAudioTest, NoDeviceMeansSilenceAfterOneLine) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    engine::sdl::SdlAudio audio(dir_.path());
+    EXPECT_FALSE(audio.open());
+    audio.playMusic("loop.wav", true);
+    audio.setMusicVolume(0.5f);
+    audio.playEffect("good.mp3");
+    audio.pauseMusic();
+    audio.resumeAllEffects();
+    EXPECT_FALSE(audio.effectLoaded("good.mp3"));
+    EXPECT_EQ(log_.lines.size(), 1u);
+  }
+  if (before != nullptr) {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Font names resolve through the pack's font map; unknown names, a missing map and font
+// files that do not open fall back to the fallback face with one log line, never a crash.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/sdl/sdl_font_map.h"
+#include "engine/sdl/sdl_font_metrics.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+class FontMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Platform platform;
+    platform.log = &log_;
+    engine::install(platform, {});
+  }
+  void TearDown() override { engine::shutdown(); }
+  sdl_tests::LogCapture log_;
+};
+
+TEST_F(FontMapTest, ThePacksNamesMapToRealFaces) {
+  engine::sdl::FontMap fonts(HO_ASSET_DIR);
+  const std::string marker = fonts.fileFor("Marker Felt");
+  const std::string snow = fonts.fileFor("SnowForSanta");
+  const std::string fallback = fonts.fileFor("*");
+  EXPECT_FALSE(marker.empty());
+  EXPECT_FALSE(snow.empty());
+  EXPECT_NE(marker, fallback);
+  EXPECT_NE(snow, fallback);
+  EXPECT_NE(marker, snow);
+  EXPECT_TRUE(log_.lines.empty());
+  engine::sdl::SdlFontMetrics metrics(fonts);
+  const engine::Size size = metrics.measureText("02:00", "Marker Felt", 33);
+  EXPECT_GT(size.width, 40);
+  EXPECT_GT(size.height, 25);
+  EXPECT_LT(size.height, 80);
+  EXPECT_GT(metrics.measureText("02:00:00", "Marker Felt", 33).width, size.width);
+}
+
+TEST_F(FontMapTest, UnknownNameFallsBackWithOneLogLine) {
+  engine::sdl::FontMap fonts(HO_ASSET_DIR);
+  EXPECT_EQ(fonts.fileFor("Comic Papyrus"), fonts.fileFor("*"));
+  EXPECT_EQ(fonts.fileFor("Comic Papyrus"), fonts.fileFor("*"));
+  EXPECT_NE(fonts.open("Comic Papyrus", 20), nullptr);
+  EXPECT_EQ(log_.count("Comic Papyrus"), 1);
+}
+
+TEST_F(FontMapTest, BadMapsAndFontFilesFallBack) {
+  sdl_tests::TempDir dir;
+  dir.write("empty.ttf", std::string());
+  dir.write("garbage.ttf", std::string(4000, 'x'));
+  dir.write("fonts.txt",
+            "# comment line\n"
+            "no equals sign here\n"
+            "Empty = empty.ttf\n"
+            "Garbage = garbage.ttf\n"
+            "Missing = nowhere/none.ttf\n"
+            " = orphan.ttf\n");
+  engine::sdl::FontMap fonts(dir.path());
+  engine::sdl::SdlFontMetrics metrics(fonts);
+  for (const char* name : {"Empty", "Garbage", "Missing"}) {
+    log_.lines.clear();
+    // The map has no "*" line: the built-in fallback face answers.
+    EXPECT_EQ(fonts.fileFor(name), fonts.fileFor("*")) << name;
+    EXPECT_EQ(log_.count(name), 1) << name;
+    EXPECT_GT(metrics.measureText("abc", name, 20).width, 0) << name;
+  }
+}
+
+TEST_F(FontMapTest, MissingMapStillMeasures) {
+  sdl_tests::TempDir dir;
+  engine::sdl::FontMap fonts(dir.path());
+  EXPECT_EQ(log_.count("font map"), 1);
+  engine::sdl::SdlFontMetrics metrics(fonts);
+  EXPECT_GT(metrics.measureText("+10", "SnowForSanta", 30).width, 0);
+  EXPECT_GT(metrics.measureText("", "SnowForSanta", 30).height, 0);
+}
+
+}  // namespace
