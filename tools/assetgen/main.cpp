@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tools/assetgen/files.h"
 #include "tools/assetgen/hiding_places.h"
@@ -51,10 +53,20 @@ void writeLevelSelect(PackWriter& out, TextPainter& text) {
 }
 
 void writeLevels(PackWriter& out, TextPainter& text) {
+  // The pictures are the slow part; each has its own seeded generator, so painting them in
+  // parallel gives the same pixels as painting them one by one.
+  std::vector<Canvas> pictures(kLevels);
+  std::vector<std::thread> painters;
+  for (int level = 1; level <= kLevels; ++level) {
+    painters.emplace_back([level, &pictures] {
+      pictures[level - 1] = levelPicture(level, levelObjects(level), hidingPlaces(level));
+    });
+  }
+  for (std::thread& painter : painters) painter.join();
   char name[64];
   for (int level = 1; level <= kLevels; ++level) {
     const LevelObjects objects = levelObjects(level);
-    const Canvas picture = levelPicture(level, objects, hidingPlaces(level));
+    const Canvas& picture = pictures[level - 1];
     std::snprintf(name, sizeof name, "BG%d.png", level);
     out.png(name, picture);
     std::snprintf(name, sizeof name, "level%d_screen.png", level);
