@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/engine.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/key_value_store.h"
@@ -32,7 +34,8 @@ struct KeyValueStoreTest : ::testing::Test {
   void SetUp() override {
     dir =
         fs::temp_directory_path() /
-        ("ho_kvs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("ho_kvs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "progress.store").string();

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/engine.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/plist.h"
@@ -200,7 +202,7 @@ TEST_F(PlistTest, RefusesOversizedInput) {
 
 TEST_F(PlistTest, ReadsFilesAndNamesTheFileWhenItCannot) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "ho_plist_file_test";
+  fs::path dir = fs::temp_directory_path() / ("ho_plist_file_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string good = (dir / "good.plist").string();
   const std::string bad = (dir / "bad.plist").string();
