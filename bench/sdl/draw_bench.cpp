@@ -1,0 +1,113 @@
+// Drawing one level scene offscreen: the engine (render list built from the scene graph and
+// drawn by the SDL renderer) against raw SDL calls drawing the same quads with the same
+// textures, side by side in one run.
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench/sdl/game_driver.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/render_list.h"
+#include "engine/texture_cache.h"
+
+namespace {
+
+bench_sdl::GameDriver& levelOne() {
+  static std::unique_ptr<bench_sdl::GameDriver> driver = [] {
+    auto d = std::make_unique<bench_sdl::GameDriver>();
+    d->openLevelFromTitle(1);
+    return d;
+  }();
+  return *driver;
+}
+
+void BM_EngineDrawsLevelScene(benchmark::State& state) {
+  bench_sdl::GameDriver& driver = levelOne();
+  const engine::Size size{1024, 768};
+  std::size_t items = 0;
+  for (auto _ : state) {
+    const engine::RenderList& list = engine::director().buildRenderList();
+    driver.backend().renderer().render(list, size);
+    items = list.size();
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_EngineDrawsLevelScene)->Unit(benchmark::kMicrosecond);
+
+// One quad as raw SDL draws it.
+struct RawQuad {
+  SDL_Texture* texture = nullptr;  // null: a fill
+  SDL_FRect dst{};
+  SDL_Color color{};
+  Uint8 alpha = 255;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+};
+
+void BM_RawSdlDrawsSameQuads(benchmark::State& state) {
+  bench_sdl::GameDriver& driver = levelOne();
+  SDL_Renderer* renderer = driver.backend().renderer().sdlRenderer();
+  const engine::RenderList& list = engine::director().buildRenderList();
+  std::map<std::string, SDL_Texture*> textures;
+  std::vector<SDL_Texture*> owned;
+  std::vector<RawQuad> quads;
+  for (const engine::RenderItem& item : list.items()) {
+    RawQuad q;
+    q.dst = {item.center.x - item.size.width / 2, 768 - item.center.y - item.size.height / 2,
+             item.size.width, item.size.height};
+    q.color = {item.color.r, item.color.g, item.color.b, 255};
+    q.alpha = item.opacity;
+    q.blend = item.blend_dst == engine::kBlendOne ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (item.kind == engine::RenderItem::Kind::Image && item.texture != nullptr) {
+      SDL_Texture*& t = textures[item.texture->path];
+      if (t == nullptr) {
+        if (SDL_Surface* s = IMG_Load(item.texture->path.c_str())) {
+          t = SDL_CreateTextureFromSurface(renderer, s);
+          SDL_FreeSurface(s);
+          owned.push_back(t);
+        }
+      }
+      q.texture = t;
+    } else if (item.kind == engine::RenderItem::Kind::Text && item.text != nullptr &&
+               !item.text->empty()) {
+      TTF_Font* font =
+          driver.backend().fonts().open(*item.font, static_cast<int>(std::lround(item.font_size)));
+      if (SDL_Surface* s =
+              font ? TTF_RenderUTF8_Blended(font, item.text->c_str(), SDL_Color{255, 255, 255, 255})
+                   : nullptr) {
+        q.texture = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+        owned.push_back(q.texture);
+      }
+    } else if (item.kind != engine::RenderItem::Kind::Fill) {
+      continue;
+    }
+    quads.push_back(q);
+  }
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (const RawQuad& q : quads) {
+      if (q.texture == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, q.color.r, q.color.g, q.color.b, q.alpha);
+        SDL_RenderFillRectF(renderer, &q.dst);
+        continue;
+      }
+      SDL_SetTextureBlendMode(q.texture, q.blend);
+      SDL_SetTextureColorMod(q.texture, q.color.r, q.color.g, q.color.b);
+      SDL_SetTextureAlphaMod(q.texture, q.alpha);
+      SDL_RenderCopyF(renderer, q.texture, nullptr, &q.dst);
+    }
+  }
+  state.counters["items"] = static_cast<double>(quads.size());
+  for (SDL_Texture* t : owned) SDL_DestroyTexture(t);
+}
+BENCHMARK(BM_RawSdlDrawsSameQuads)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

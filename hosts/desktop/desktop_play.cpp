@@ -1,0 +1,171 @@
+// The desktop player: an SDL window running the game as the platform's application layer
+// would, through the two native entries.
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/native_entry.h"
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/key_value_store.h"
+#include "engine/sdl/sdl_backend.h"
+#include "hosts/desktop.h"
+#include "hosts/desktop/play_options.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+bool displayAvailable() {
+  // Without a display SDL quietly picks its offscreen driver; a window there shows nothing,
+  // so it counts as no display unless the caller chose that driver on purpose.
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  return chosen != nullptr && name == chosen;
+}
+
+// Mouse presses are touches; the window's size may differ from its drawing size (high DPI).
+class MouseTouches {
+ public:
+  explicit MouseTouches(SDL_Window* window, engine::Size drawable)
+      : window_(window), drawable_(drawable) {}
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) return;
+        down_ = true;
+        queue(engine::TouchPhase::Began, event.button.x, event.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (down_) queue(engine::TouchPhase::Moved, event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !down_) return;
+        down_ = false;
+        queue(engine::TouchPhase::Ended, event.button.x, event.button.y);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  void queue(engine::TouchPhase phase, int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float sx = w > 0 ? drawable_.width / static_cast<float>(w) : 1;
+    const float sy = h > 0 ? drawable_.height / static_cast<float>(h) : 1;
+    engine::director().queueTouch(phase, 0, {x * sx, y * sy});
+  }
+
+  SDL_Window* window_;
+  engine::Size drawable_;
+  bool down_ = false;
+};
+
+// Minimising or hiding sends the game to the background; restoring brings it back.
+class Lifecycle {
+ public:
+  void handle(const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        if (!background_) {
+          background_ = true;
+          if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
+        }
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        if (background_) {
+          background_ = false;
+          if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  bool inBackground() const { return background_; }
+
+ private:
+  bool background_ = false;
+};
+
+}  // namespace
+
+int runPlay(int argc, char** argv) {
+  desktop::PlayOptions options;
+  std::string error;
+  if (!desktop::parsePlayOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "hidden-objects play: %s\n", error.c_str());
+    std::fprintf(stderr, "usage: hidden-objects play [--size WxH] [--assets DIR] [--store FILE]\n");
+    return 2;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !displayAvailable()) {
+    std::fprintf(stderr,
+                 "hidden-objects play: no display available; run the game headless with "
+                 "`hidden-objects replay SCRIPT` instead\n");
+    SDL_Quit();
+    return 1;
+  }
+  if (options.assets.empty()) options.assets = desktop::defaultAssetDir();
+  if (options.store.empty()) options.store = desktop::defaultStorePath();
+
+  engine::sdl::SdlBackend::Options backend_options;
+  backend_options.target = engine::sdl::SdlBackend::Target::Window;
+  backend_options.size = {static_cast<float>(options.width), static_cast<float>(options.height)};
+  backend_options.asset_root = options.assets;
+  auto backend = engine::sdl::SdlBackend::create(backend_options, error);
+  if (backend == nullptr) {
+    std::fprintf(stderr, "hidden-objects play: cannot open a window: %s\n", error.c_str());
+    SDL_Quit();
+    return 1;
+  }
+  const engine::Size drawable = backend->drawableSize();
+  engine::install(backend->platform(), {options.assets, options.store});
+  hoModuleLoad(nullptr);
+  hoNativeInit(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
+
+  MouseTouches mouse(backend->window(), drawable);
+  Lifecycle lifecycle;
+  const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  bool running = true;
+  for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) {
+        running = false;
+      } else if (event.type == SDL_WINDOWEVENT) {
+        lifecycle.handle(event.window);
+      } else {
+        mouse.handle(event);
+      }
+    }
+    if (!running) break;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // A long stall (a dragged window, a debugger) advances the game by at most 0.1 s.
+    double dt = static_cast<double>(now - last) / static_cast<double>(ticks_per_second);
+    if (dt > 0.1) dt = 0.1;
+    last = now;
+    engine::director().frame(frame == 0 ? 0.0 : dt);
+    // The software renderer ignores vsync: wait out the rest of the 60 Hz frame.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                         static_cast<double>(ticks_per_second);
+    if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+  }
+  if (!engine::store().flush())
+    std::fprintf(stderr, "hidden-objects play: could not save progress\n");
+  engine::shutdown();
+  backend.reset();
+  SDL_Quit();
+  return 0;
+}

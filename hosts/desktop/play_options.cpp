@@ -1,0 +1,76 @@
+#include "hosts/desktop/play_options.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace desktop {
+
+namespace {
+
+bool parseSize(const char* text, int& w, int& h) {
+  char tail = 0;
+  return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w >= 64 && h >= 48 && w <= 16384 &&
+         h <= 16384;
+}
+
+}  // namespace
+
+bool parsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& error) {
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(arg, "--size") == 0 && has_value) {
+      if (!parseSize(argv[++i], out.width, out.height)) {
+        error = std::string("bad --size '") + argv[i] + "' (want WxH, for example 1280x720)";
+        return false;
+      }
+    } else if (std::strcmp(arg, "--assets") == 0 && has_value) {
+      out.assets = argv[++i];
+    } else if (std::strcmp(arg, "--store") == 0 && has_value) {
+      out.store = argv[++i];
+    } else if (std::strcmp(arg, "--frames") == 0 && has_value) {
+      char* end = nullptr;
+      out.frames = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || out.frames < 0) {
+        error = std::string("bad --frames '") + argv[i] + "'";
+        return false;
+      }
+    } else {
+      error = std::string("unknown or incomplete option '") + arg + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string defaultStorePath() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    return {};
+  }
+  const std::filesystem::path dir = base / "hidden-objects";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return (dir / "progress").string();
+}
+
+std::string defaultAssetDir() {
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path beside = std::filesystem::path(base) / ".." / "assets";
+    SDL_free(base);
+    std::error_code ec;
+    if (std::filesystem::exists(beside / "fonts.txt", ec))
+      return std::filesystem::weakly_canonical(beside, ec).string();
+  }
+  return HO_DEFAULT_ASSET_DIR;
+}
+
+}  // namespace desktop

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace desktop {
+
+// `hidden-objects play [--size WxH] [--assets DIR] [--store FILE] [--frames N]`.
+struct PlayOptions {
+  int width = 1024;
+  int height = 768;
+  std::string assets;  // empty: the pack next to the program
+  std::string store;   // empty: the user's data directory
+  long frames = -1;    // stop after this many frames (scripted checks); negative: run until closed
+};
+
+// Parses the arguments after the command word; false with `error` set on a bad one.
+bool parsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& error);
+
+// $XDG_DATA_HOME/hidden-objects/progress, else ~/.local/share/hidden-objects/progress;
+// the folder is created. Empty when neither variable is set.
+std::string defaultStorePath();
+
+// The generated pack beside the program (bin/../assets), else the one of the build tree.
+std::string defaultAssetDir();
+
+}  // namespace desktop
