@@ -1,0 +1,117 @@
+// Particle effects through the real backend: the pack's description files emit and draw
+// with their blend functions; missing, empty, truncated files and texture names that leave
+// the asset folder each give one log line and never a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/particle_system.h"
+#include "engine/scene.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/texture_cache.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+class SdlParticlesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name :
+         {"hint_position.plist", "small_obj.plist", "bg_particle.plist", "particle.png"}) {
+      std::filesystem::copy_file(std::string(HO_ASSET_DIR) + "/" + name, dir_.file(name));
+    }
+    engine::sdl::SdlBackend::Options options;
+    options.size = {200, 200};
+    options.asset_root = dir_.path();
+    options.audio = false;
+    std::string error;
+    backend_ = engine::sdl::SdlBackend::create(options, error);
+    ASSERT_NE(backend_, nullptr) << error;
+    engine::Platform platform = backend_->platform();
+    platform.log = &log_;
+    engine::install(platform, {dir_.path(), ""});
+    engine::director().setWindowSize({200, 200});
+  }
+  void TearDown() override { engine::shutdown(); }
+
+  // Runs `file` at the centre of an otherwise black scene for half a second.
+  engine::ParticleSystem* run(const std::string& file) {
+    auto scene = engine::Scene::create();
+    auto* emitter = scene->addChild(engine::ParticleSystem::create(file, 7));
+    emitter->setPosition(100, 100);
+    engine::director().runWithScene(std::move(scene));
+    for (int i = 0; i < 30; ++i) engine::director().frame(1.0 / 60);
+    return emitter;
+  }
+  int litPixels() {
+    int lit = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const sdl_tests::Pixel p = sdl_tests::pixelAt(backend_->surface(), x, y);
+        lit += (p.r + p.g + p.b) > 30 ? 1 : 0;
+      }
+    }
+    return lit;
+  }
+
+  sdl_tests::TempDir dir_;
+  sdl_tests::LogCapture log_;
+  std::unique_ptr<engine::sdl::SdlBackend> backend_;
+};
+
+TEST_F(SdlParticlesTest, ThePacksEffectsEmitAndGlow) {
+  for (const char* file : {"hint_position.plist", "small_obj.plist"}) {
+    engine::ParticleSystem* emitter = run(file);
+    EXPECT_GT(emitter->particleCount(), 5u) << file;
+    EXPECT_EQ(emitter->config().blend_dst, engine::kBlendOne) << file;  // additive
+    EXPECT_GT(litPixels(), 100) << file;
+  }
+  // The hint marker keeps its particles close: additive light piles up at its centre.
+  run("hint_position.plist");
+  const sdl_tests::Pixel centre = sdl_tests::pixelAt(backend_->surface(), 100, 100);
+  EXPECT_GT(centre.r + centre.g + centre.b, 400);
+  EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(SdlParticlesTest, BrokenFilesEmitNothingAfterOneLine) {
+  dir_.write("empty.plist", std::string());
+  dir_.write("truncated.plist",
+             std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxPar"));
+  for (const char* file : {"missing.plist", "empty.plist", "truncated.plist"}) {
+    log_.lines.clear();
+    engine::ParticleSystem* emitter = run(file);
+    EXPECT_EQ(emitter->particleCount(), 0u) << file;
+    EXPECT_EQ(litPixels(), 0) << file;
+    EXPECT_EQ(log_.count(file), 1) << file;
+  }
+}
+
+TEST_F(SdlParticlesTest, TextureNamesOutsideTheAssetFolderAreRefused) {
+  std::string text;
+  {
+    std::ifstream in(dir_.file("hint_position.plist"));
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string original = "<string>particle.png</string>";
+  ASSERT_NE(text.find(original), std::string::npos);
+  for (const char* bad : {"/etc/hostname", "../particle.png", "sub/../../particle.png"}) {
+    std::string changed = text;
+    changed.replace(changed.find(original), original.size(),
+                    std::string("<string>") + bad + "</string>");
+    dir_.write("bad.plist", changed);
+    log_.lines.clear();
+    engine::ParticleSystem* emitter = run("bad.plist");
+    EXPECT_EQ(log_.count("refused"), 1) << bad;
+    // The refused image is never read: whatever is drawn is the checker placeholder.
+    if (emitter->texture() != nullptr) {
+      EXPECT_TRUE(emitter->texture()->placeholder) << bad;
+    }
+  }
+}
+
+}  // namespace
