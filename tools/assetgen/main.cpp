@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "screens/level/level_catalogue.h"
 #include "tools/assetgen/files.h"
 #include "tools/assetgen/hiding_places.h"
 #include "tools/assetgen/particles.h"
@@ -65,17 +66,16 @@ void writeLevels(PackWriter& out, TextPainter& text) {
   for (std::thread& painter : painters) painter.join();
   char name[64];
   for (int level = 1; level <= kLevels; ++level) {
+    // File names come from the level catalogue, as the game asks for them.
+    const screens::LevelSpec& spec = screens::levelSpec(level);
     const LevelObjects objects = levelObjects(level);
     const Canvas& picture = pictures[level - 1];
-    std::snprintf(name, sizeof name, "BG%d.png", level);
-    out.png(name, picture);
+    out.png(spec.bg_image, picture);
     std::snprintf(name, sizeof name, "level%d_screen.png", level);
     out.png(name, levelCard(text, picture, level));
     for (int k = 1; k <= kObjectsPerLevel; ++k) {
-      std::snprintf(name, sizeof name, "level_%d_big_obj_%d.png", level, k);
-      out.png(name, hiddenObject(objects, k - 1));
-      std::snprintf(name, sizeof name, "level_%d_small_obj_%d.png", level, k);
-      out.png(name, barIcon(objects, k - 1));
+      out.png(screens::hiddenImageName(spec, k), hiddenObject(objects, k - 1));
+      out.png(screens::barImageName(spec, k), barIcon(objects, k - 1));
     }
   }
 }
@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
   out.text("hint_position.plist", hintMarker());
   for (const Sound& sound : makeSounds()) out.bytes(sound.name, sound.bytes);
   out.text("fonts.txt", kFontMap);
+  // The game's settings: the advertising unit identifier that levels 1, 3, 6 and 9 hand to
+  // the open-URL service. A neutral placeholder; a real pack sets its own.
+  out.text("settings.txt",
+           "# key=value settings read by the game\nad_unit_id=placeholder-ad-unit\n");
   IMG_Quit();
   SDL_Quit();
   if (!out.ok()) return 1;
