@@ -134,9 +134,8 @@ Loaded loadFile(const std::string& path, std::map<std::string, int>& values) {
 // Makes a rename in `path`'s folder durable (POSIX keeps it in the folder's metadata).
 void syncFolderOf(const std::string& path) {
 #ifdef HO_HAVE_FSYNC
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  int fd = ::open(folder.c_str(), O_RDONLY);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);

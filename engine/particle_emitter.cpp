@@ -1,6 +1,7 @@
 #include "engine/particle_emitter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -19,6 +20,80 @@ constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 float clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);
+}
+
+// 1/sqrt(x) for x >= 0 (finite at 0): the bit-level first guess refined by two Newton steps
+// (relative error about 5e-6). Plain float arithmetic, so the particle loop vectorises; sqrtf may
+// set errno, which keeps a compiler from vectorising a loop that calls it.
+inline float inverseSqrt(float x) {
+  float y = std::bit_cast<float>(0x5f3759dfu - (std::bit_cast<std::uint32_t>(x) >> 1));
+  y = y * (1.5f - 0.5f * x * y * y);
+  y = y * (1.5f - 0.5f * x * y * y);
+  return y;
+}
+
+// The per-frame loops. They take their arrays as restrict-qualified parameters, which is what
+// lets compilers vectorise them (the arrays never overlap). Each returns how many particles
+// reached the end of their life, so that the search for them runs only when there are some.
+
+// Gravity mode without radial or tangential acceleration: the common case, kept minimal.
+unsigned stepBallistic(std::size_t n, float dt, float gx_dt, float gy_dt, float* __restrict px,
+                       float* __restrict py, float* __restrict vx, float* __restrict vy,
+                       float* __restrict age, const float* __restrict life) {
+  unsigned dead = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    vx[i] += gx_dt;
+    vy[i] += gy_dt;
+    px[i] += vx[i] * dt;
+    py[i] += vy[i] * dt;
+    age[i] += dt;
+    dead += age[i] >= life[i];
+  }
+  return dead;
+}
+
+unsigned stepGravity(std::size_t n, float dt, float gx, float gy, float* __restrict px,
+                     float* __restrict py, float* __restrict vx, float* __restrict vy,
+                     float* __restrict age, const float* __restrict life,
+                     const float* __restrict bx, const float* __restrict by,
+                     const float* __restrict radial, const float* __restrict tangential) {
+  unsigned dead = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    // Unit vector from the birth point. At the birth point itself dx = dy = 0 and the
+    // (large but finite) inverse length of 0 still gives the zero vector, so no branch.
+    float dx = px[i] - bx[i];
+    float dy = py[i] - by[i];
+    float inverse_length = inverseSqrt(dx * dx + dy * dy);
+    float rx = dx * inverse_length;
+    float ry = dy * inverse_length;
+    // Radial acceleration points away from the birth point, tangential a quarter turn on.
+    float ax = gx + rx * radial[i] - ry * tangential[i];
+    float ay = gy + ry * radial[i] + rx * tangential[i];
+    vx[i] += ax * dt;
+    vy[i] += ay * dt;
+    px[i] += vx[i] * dt;
+    py[i] += vy[i] * dt;
+    age[i] += dt;
+    dead += age[i] >= life[i];
+  }
+  return dead;
+}
+
+unsigned stepRadius(std::size_t n, float dt, float* __restrict px, float* __restrict py,
+                    float* __restrict angle, float* __restrict radius, float* __restrict age,
+                    const float* __restrict life, const float* __restrict cx,
+                    const float* __restrict cy, const float* __restrict angular_speed,
+                    const float* __restrict radius_delta) {
+  unsigned dead = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    angle[i] += angular_speed[i] * dt;
+    radius[i] += radius_delta[i] * dt;
+    px[i] = cx[i] + std::cos(angle[i]) * radius[i];
+    py[i] = cy[i] + std::sin(angle[i]) * radius[i];
+    age[i] += dt;
+    dead += age[i] >= life[i];
+  }
+  return dead;
 }
 
 // Reads typed values from the root dict, noting the first value it had to replace.
@@ -193,6 +268,9 @@ ParticleEmitter::ParticleEmitter(ParticleConfig config, std::uint64_t seed)
   capacity_ =
       static_cast<std::size_t>(std::clamp(config_.max_particles, 0, kMaxParticlesPerEmitter));
   storage_.assign(kFieldCount * capacity_, 0.0f);
+  const ParticleConfig& c = config_;
+  uses_accelerations_ = c.radial_acceleration != 0 || c.radial_acceleration_variance != 0 ||
+                        c.tangential_acceleration != 0 || c.tangential_acceleration_variance != 0;
   reset();
 }
 
@@ -206,12 +284,10 @@ void ParticleEmitter::reset() {
 void ParticleEmitter::update(double dt, Point origin, float scale) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   if (count_ > 0) {
-    if (config_.emitter_type == EmitterType::Radius) {
-      advanceRadius(static_cast<float>(dt));
-    } else {
-      advanceGravity(static_cast<float>(dt), scale);
-    }
-    removeDead();
+    unsigned dead = config_.emitter_type == EmitterType::Radius
+                        ? advanceRadius(static_cast<float>(dt))
+                        : advanceGravity(static_cast<float>(dt), scale);
+    if (dead > 0) removeDead();
   }
 
   if (active_) {
@@ -231,55 +307,22 @@ void ParticleEmitter::update(double dt, Point origin, float scale) {
   if (config_.duration >= 0 && elapsed_ + kTimeEpsilon >= config_.duration) active_ = false;
 }
 
-void ParticleEmitter::advanceGravity(float dt, float scale) {
-  const std::size_t n = count_;
-  float* __restrict px = field(kPosX);
-  float* __restrict py = field(kPosY);
-  float* __restrict vx = field(kVelX);
-  float* __restrict vy = field(kVelY);
-  float* __restrict age = field(kAge);
-  const float* __restrict bx = field(kBirthX);
-  const float* __restrict by = field(kBirthY);
-  const float* __restrict radial = field(kRadialAccel);
-  const float* __restrict tangential = field(kTangentialAccel);
+unsigned ParticleEmitter::advanceGravity(float dt, float scale) {
   const float gx = config_.gravity.x * scale;
   const float gy = config_.gravity.y * scale;
-  for (std::size_t i = 0; i < n; ++i) {
-    // Unit vector from the birth point; zero at the birth point itself.
-    float dx = px[i] - bx[i];
-    float dy = py[i] - by[i];
-    float length_squared = dx * dx + dy * dy;
-    float inverse_length = length_squared > 0 ? 1.0f / std::sqrt(length_squared) : 0.0f;
-    float rx = dx * inverse_length;
-    float ry = dy * inverse_length;
-    float ax = gx + rx * radial[i] - ry * tangential[i];
-    float ay = gy + ry * radial[i] + rx * tangential[i];
-    vx[i] += ax * dt;
-    vy[i] += ay * dt;
-    px[i] += vx[i] * dt;
-    py[i] += vy[i] * dt;
-    age[i] += dt;
+  if (!uses_accelerations_) {
+    return stepBallistic(count_, dt, gx * dt, gy * dt, field(kPosX), field(kPosY), field(kVelX),
+                         field(kVelY), field(kAge), field(kLife));
   }
+  return stepGravity(count_, dt, gx, gy, field(kPosX), field(kPosY), field(kVelX), field(kVelY),
+                     field(kAge), field(kLife), field(kBirthX), field(kBirthY), field(kRadialAccel),
+                     field(kTangentialAccel));
 }
 
-void ParticleEmitter::advanceRadius(float dt) {
-  const std::size_t n = count_;
-  float* __restrict px = field(kPosX);
-  float* __restrict py = field(kPosY);
-  float* __restrict angle = field(kAngle);
-  float* __restrict radius = field(kRadius);
-  float* __restrict age = field(kAge);
-  const float* __restrict cx = field(kBirthX);
-  const float* __restrict cy = field(kBirthY);
-  const float* __restrict angular_speed = field(kAngularSpeed);
-  const float* __restrict radius_delta = field(kRadiusDelta);
-  for (std::size_t i = 0; i < n; ++i) {
-    angle[i] += angular_speed[i] * dt;
-    radius[i] += radius_delta[i] * dt;
-    px[i] = cx[i] + std::cos(angle[i]) * radius[i];
-    py[i] = cy[i] + std::sin(angle[i]) * radius[i];
-    age[i] += dt;
-  }
+unsigned ParticleEmitter::advanceRadius(float dt) {
+  return stepRadius(count_, dt, field(kPosX), field(kPosY), field(kAngle), field(kRadius),
+                    field(kAge), field(kLife), field(kBirthX), field(kBirthY), field(kAngularSpeed),
+                    field(kRadiusDelta));
 }
 
 void ParticleEmitter::removeDead() {

@@ -171,8 +171,9 @@ class ParticleEmitter {
   const float* field(std::size_t f) const { return storage_.data() + f * capacity_; }
   float at(std::size_t f, std::size_t i) const { return storage_[f * capacity_ + i]; }
 
-  void advanceGravity(float dt, float scale);
-  void advanceRadius(float dt);
+  // Move and age every particle; return how many reached the end of their life.
+  unsigned advanceGravity(float dt, float scale);
+  unsigned advanceRadius(float dt);
   void removeDead();
   void emit(Point origin, float scale);
   float vary(float base, float variance) { return base + variance * random_.signedUnit(); }
@@ -185,6 +186,7 @@ class ParticleEmitter {
   double elapsed_ = 0;
   double emit_credit_ = 0;  // particles owed by the rate but not yet born
   bool active_ = false;
+  bool uses_accelerations_ = false;  // radial or tangential acceleration in gravity mode
 };
 
 }  // namespace engine
