@@ -266,12 +266,12 @@ Canvas titlePlate() {
   c.fillRoundRect(0, 0, 600, 380, 40, kInk);
   c.fillRoundRect(8, 8, 584, 364, 34, Rgba{240, 220, 170, 255});
   c.fillRoundRect(22, 22, 556, 336, 24, Rgba{250, 236, 200, 255});
-  // A magnifying glass in the lower right corner of the plate.
-  c.fillEllipse(470, 270, 62, 62, kInk);
-  c.fillEllipse(470, 270, 50, 50, Rgba{190, 230, 250, 255});
-  c.fillEllipse(452, 252, 16, 12, Rgba{255, 255, 255, 180});
-  c.fillCapsule(512, 312, 560, 356, 22, kInk);
-  c.fillCapsule(514, 314, 556, 352, 14, Rgba{150, 90, 40, 255});
+  // A magnifying glass in the lower right corner of the plate, clear of the title words.
+  c.fillEllipse(530, 300, 40, 40, kInk);
+  c.fillEllipse(530, 300, 31, 31, Rgba{190, 230, 250, 255});
+  c.fillEllipse(519, 289, 10, 8, Rgba{255, 255, 255, 180});
+  c.fillCapsule(556, 326, 578, 350, 16, kInk);
+  c.fillCapsule(558, 328, 576, 348, 9, Rgba{150, 90, 40, 255});
   return c;
 }
 

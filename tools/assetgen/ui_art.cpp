@@ -125,13 +125,13 @@ Canvas overlayFrame(TextPainter& text, int w, int h, const std::string& title) {
 }
 
 Canvas levelCompleteFrame(TextPainter& text) {
-  // Placed at design (512, 384): image x = design x − 172, image y = 694 − design y.
-  Canvas c = overlayFrame(text, 680, 620, "Level Complete!");
+  // Placed at design (512, 384), 680 × 680: image x = design x − 172, image y = 724 − design y.
+  Canvas c = overlayFrame(text, 680, 680, "Level Complete!");
   // Captions left of the score label (design (590, 180)) and the best label (635, 105).
-  c.fillRoundRect(200, 490, 280, 50, 14, Rgba{112, 70, 160, 90});
-  c.fillRoundRect(245, 565, 280, 50, 14, Rgba{80, 50, 120, 90});
-  text.draw(c, "Score", 290, 514, 28, Rgba{112, 70, 160, 255}, false);
-  text.draw(c, "Best", 340, 589, 28, Rgba{80, 50, 120, 255}, false);
+  c.fillRoundRect(200, 519, 280, 50, 14, Rgba{112, 70, 160, 90});
+  c.fillRoundRect(245, 594, 280, 50, 14, Rgba{80, 50, 120, 90});
+  text.draw(c, "Score", 290, 544, 28, Rgba{112, 70, 160, 255}, false);
+  text.draw(c, "Best", 340, 619, 28, Rgba{80, 50, 120, 255}, false);
   return c;
 }
 
