@@ -33,6 +33,7 @@ bool isPng(const std::vector<std::uint8_t>& bytes) {
 
 // The particle image: the embedded one when present and readable, else the named file.
 const Texture* loadTexture(const std::string& file, const ParticleConfig& config) {
+  if (!installed()) return nullptr;  // no texture cache: the effect runs but is not drawn
   if (!config.texture_image_data.empty()) {
     std::vector<std::uint8_t> image;
     std::string error;

@@ -242,4 +242,21 @@ TEST_F(ParticleSystemTest, ReplacedSceneTakesItsEmittersAlong) {
   EXPECT_GT(fresh->particleCount(), 0u);
 }
 
+TEST(ParticleSystemWithoutEngine, StillRunsItsEmitter) {
+  // Tools and benchmarks may simulate an effect with no engine installed.
+  fs::path dir = fs::temp_directory_path() / ("ho_particles_bare_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "bare.plist")
+      << particlePlist("<key>textureFileName</key><string>x.png</string>");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);  // with no asset root, names resolve against the working folder
+  auto ps = ParticleSystem::create("bare.plist", 3);
+  fs::current_path(previous);
+  EXPECT_EQ(ps->config().max_particles, 50);
+  EXPECT_EQ(ps->texture(), nullptr);
+  for (int i = 0; i < 10; ++i) ps->update(1.0 / 60.0);
+  EXPECT_GT(ps->particleCount(), 0u);
+  fs::remove_all(dir);
+}
+
 }  // namespace
