@@ -18,6 +18,16 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
+// Before SDL starts: with no display named at all, say so without SDL's own complaints.
+bool displayNamed() {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  for (const char* name : names) {
+    const char* value = SDL_getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
+
 bool displayAvailable() {
   // Without a display SDL quietly picks its offscreen driver; a window there shows nothing,
   // so it counts as no display unless the caller chose that driver on purpose.
@@ -109,7 +119,7 @@ int runPlay(int argc, char** argv) {
     std::fprintf(stderr, "usage: hidden-objects play [--size WxH] [--assets DIR] [--store FILE]\n");
     return 2;
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !displayAvailable()) {
+  if (!displayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0 || !displayAvailable()) {
     std::fprintf(stderr,
                  "hidden-objects play: no display available; run the game headless with "
                  "`hidden-objects replay SCRIPT` instead\n");
