@@ -1,0 +1,72 @@
+// The desktop player's command line and where it keeps progress.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "hosts/desktop/play_options.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+bool parse(std::vector<const char*> args, desktop::PlayOptions& out, std::string& error) {
+  return desktop::parsePlayOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()),
+                                   out, error);
+}
+
+TEST(PlayOptions, ReadsEveryOption) {
+  desktop::PlayOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({"--size", "1280x720", "--assets", "pack", "--store", "save", "--frames", "3"},
+                    options, error));
+  EXPECT_EQ(options.width, 1280);
+  EXPECT_EQ(options.height, 720);
+  EXPECT_EQ(options.assets, "pack");
+  EXPECT_EQ(options.store, "save");
+  EXPECT_EQ(options.frames, 3);
+  desktop::PlayOptions defaults;
+  ASSERT_TRUE(parse({}, defaults, error));
+  EXPECT_EQ(defaults.width, 1024);
+  EXPECT_EQ(defaults.height, 768);
+  EXPECT_LT(defaults.frames, 0);
+}
+
+TEST(PlayOptions, RefusesBadArguments) {
+  const std::vector<std::vector<const char*>> bad = {{"--size"},         {"--size", "1280"},
+                                                     {"--size", "0x0"},  {"--size", "1280x720x3"},
+                                                     {"--size", "-5x9"}, {"--frames", "many"},
+                                                     {"--frames", "-1"}, {"--store"},
+                                                     {"--fullscreen"},   {"level1"}};
+  for (const auto& args : bad) {
+    desktop::PlayOptions options;
+    std::string error;
+    EXPECT_FALSE(parse(args, options, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(PlayOptions, StoreLivesInTheUserDataFolder) {
+  sdl_tests::TempDir dir;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string saved_xdg = xdg != nullptr ? xdg : "";
+  const std::string saved_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+
+  setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+  EXPECT_EQ(desktop::defaultStorePath(), dir.file("data") + "/hidden-objects/progress");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("data") + "/hidden-objects"));
+
+  // A relative XDG_DATA_HOME is invalid by the XDG rules: ~/.local/share is used instead.
+  setenv("XDG_DATA_HOME", "relative", 1);
+  setenv("HOME", dir.path().c_str(), 1);
+  EXPECT_EQ(desktop::defaultStorePath(), dir.path() + "/.local/share/hidden-objects/progress");
+
+  if (xdg != nullptr) {
+    setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  setenv("HOME", saved_home.c_str(), 1);
+}
+
+}  // namespace
