@@ -17,13 +17,18 @@ const Texture* TextureCache::get(const std::string& name) {
   std::string path;
   Size size;
   ImageLoader* loader = installed() ? platform().images : nullptr;
-  if (resolveAssetPath(installed() ? config().asset_root : std::string(), name, path) &&
-      loader != nullptr && loader->imageSize(path, size) && size.width > 0 && size.height > 0) {
+  // A refused name has already been logged by the path check: one line per problem.
+  const bool allowed =
+      resolveAssetPath(installed() ? config().asset_root : std::string(), name, path);
+  if (allowed && loader != nullptr && loader->imageSize(path, size) && size.width > 0 &&
+      size.height > 0) {
     texture->path = path;
     texture->size = size;
   } else {
-    log("texture: cannot load '%s', using a %gx%g placeholder", name.c_str(),
-        static_cast<double>(kPlaceholderImageSize), static_cast<double>(kPlaceholderImageSize));
+    if (allowed) {
+      log("texture: cannot load '%s', using a %gx%g placeholder", name.c_str(),
+          static_cast<double>(kPlaceholderImageSize), static_cast<double>(kPlaceholderImageSize));
+    }
     texture->placeholder = true;
     texture->size = {kPlaceholderImageSize, kPlaceholderImageSize};
   }

@@ -49,7 +49,7 @@ TEST_F(NodeTest, RefusedAssetNamesGetThePlaceholderAndALogLine) {
     const engine::Texture* t = engine::textures().get(name);
     EXPECT_TRUE(t->placeholder) << name;
     EXPECT_TRUE(t->path.empty()) << name;
-    EXPECT_FALSE(world.backend().logLines().empty()) << name;
+    EXPECT_EQ(world.backend().logLines().size(), 1u) << name;
   }
 }
 
