@@ -1,0 +1,38 @@
+// The hidden-objects program: `replay` runs a script headless and prints its trace, `play`
+// opens the desktop player.
+
+#include <cstdio>
+#include <cstring>
+
+#include "hosts/desktop.h"
+#include "hosts/replay_host.h"
+
+namespace {
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: hidden-objects COMMAND [ARGS]\n"
+               "commands:\n"
+               "  replay [--size WxH] [--store FILE] [--assets DIR] [--fps N] SCRIPT\n"
+               "         run a script headless (SCRIPT a file or -), trace on stdout\n"
+               "  play [ARGS]  open the desktop player\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    usage(stderr);
+    return 2;
+  }
+  const char* command = argv[1];
+  if (std::strcmp(command, "replay") == 0) return runReplay(argc - 2, argv + 2);
+  if (std::strcmp(command, "play") == 0) return runPlay(argc - 2, argv + 2);
+  if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
+    usage(stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "hidden-objects: unknown command '%s'\n", command);
+  usage(stderr);
+  return 2;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// The headless replay host: plays the platform's part (module-load entry, then the start-up
+// entry with the window size), runs a script of frames, touches and lifecycle calls on a
+// virtual clock and prints the trace as JSON Lines on stdout. `argv` holds the arguments
+// after "replay". Exit status: 0 done, 1 the run could not start (unreadable script, no
+// temporary store), 2 bad arguments or a script line that could not be carried out (its
+// number is on stderr).
+int runReplay(int argc, char** argv);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The replay host's command line:
+//   replay [--size WxH] [--store FILE] [--assets DIR] [--fps N] SCRIPT
+struct ReplayOptions {
+  int width = 1024;
+  int height = 768;
+  std::string store;   // empty: a fresh temporary store, removed at exit
+  std::string assets;  // empty: the asset pack built in the build tree
+  int fps = 60;
+  std::string script;  // a file, or "-" for standard input
+};
+
+inline constexpr const char* kReplayUsage =
+    "usage: hidden-objects replay [--size WxH] [--store FILE] [--assets DIR] [--fps N] SCRIPT";
+
+// Reads the arguments after "replay". False, with the reason in `error`, when they are bad.
+bool parseReplayOptions(int argc, char** argv, ReplayOptions& out, std::string& error);

@@ -1,0 +1,305 @@
+// The replay host, run as a program: its options, script errors, trace and determinism.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/hosts/json_value.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReplayRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<JsonValue> lines;
+  bool parsed = true;  // every stdout line is one JSON object
+
+  // The trace lines of one type (and op, when given).
+  std::vector<const JsonValue*> of(const std::string& type, const std::string& op = "") const {
+    std::vector<const JsonValue*> found;
+    for (const JsonValue& line : lines) {
+      if (line["type"].string == type && (op.empty() || line["op"].string == op)) {
+        found.push_back(&line);
+      }
+    }
+    return found;
+  }
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+class ReplayHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ho-replay-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs `hidden-objects replay ARGS SCRIPT` with the script written to a file (or fed on
+  // standard input when `args` already ends in "-"); `env` prefixes the command.
+  ReplayRun replay(const std::string& script, const std::string& args = "",
+                   const std::string& env = "") {
+    const fs::path script_file = dir_ / ("script" + std::to_string(++runs_) + ".txt");
+    std::ofstream(script_file, std::ios::binary) << script;
+    const fs::path out = dir_ / "out.txt";
+    const fs::path err = dir_ / "err.txt";
+    const bool from_stdin = args.size() >= 1 && args.back() == '-';
+    std::string command =
+        env + " " + quoted(std::string(HO_BINARY_DIR) + "/bin/hidden-objects") + " replay " + args;
+    command +=
+        from_stdin ? " < " + quoted(script_file.string()) : " " + quoted(script_file.string());
+    command += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
+    ReplayRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = readFile(out);
+    run.err = readFile(err);
+    std::istringstream lines(run.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      JsonValue value;
+      if (!parseJson(line, value) || value.type != JsonValue::Type::Object) run.parsed = false;
+      run.lines.push_back(std::move(value));
+    }
+    return run;
+  }
+
+  fs::path dir_;
+  int runs_ = 0;
+};
+
+const JsonValue* findNode(const JsonValue& dump, const std::string& name) {
+  for (const JsonValue& node : dump["nodes"].items) {
+    if (node["name"].string == name) return &node;
+  }
+  return nullptr;
+}
+
+TEST_F(ReplayHost, LaunchTraceFollowsTheStartUpOrderAndTheDumpDescribesTheTitle) {
+  const ReplayRun run = replay("# just the launch\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.parsed) << run.out;
+  std::vector<std::string> seen;
+  for (const JsonValue& line : run.lines) {
+    ASSERT_GE(line.keys().size(), 2u);
+    EXPECT_EQ(line.keys()[0], "t");
+    EXPECT_EQ(line.keys()[1], "type");
+    std::string entry = line["type"].string;
+    if (line.has("op")) entry += " " + line["op"].string;
+    if (line.has("file")) entry += " " + line["file"].string;
+    if (line.has("value")) entry += " " + std::to_string(line["value"].number);
+    if (line.has("name")) entry += " " + line["name"].string;
+    seen.push_back(entry);
+  }
+  // The title's set-up (its log lines and its volume), then the music, then the title runs.
+  const std::vector<std::string> expected = {
+      "log",
+      "log",
+      "log",
+      "log",
+      "music volume 0.500000",
+      "music play bg.wav",
+      "music volume 0.500000",
+      "scene run HelloWorld",
+      "dump",
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(run.lines[0]["text"].string, "Width=1024.000000");
+  EXPECT_TRUE(run.lines[5]["loop"].boolean);
+  for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) EXPECT_EQ(run.lines[i]["t"].number, 0);
+
+  const JsonValue& dump = run.lines.back();
+  EXPECT_EQ(dump["scene"].string, "HelloWorld");
+  const JsonValue& globals = dump["globals"];
+  ASSERT_EQ(globals.members.size(), 21u);
+  for (const auto& [name, value] : globals.members) {
+    EXPECT_EQ(value.number, name == "MUSIC" ? 1 : 0) << name;
+  }
+  EXPECT_TRUE(globals.has("LVL10_SCORE"));
+  EXPECT_TRUE(globals.has("LVL2_UNLOCK"));
+  EXPECT_FALSE(globals.has("LVL1_UNLOCK"));
+  EXPECT_EQ(dump["fields"]["scaleX"].number, 1);
+  EXPECT_EQ(dump["fields"]["sound_btn"].string, "sound_btn");
+
+  const JsonValue* sound = findNode(dump, "sound_btn");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ((*sound)["kind"].string, "Sprite");
+  EXPECT_EQ((*sound)["image"].string, "main_sound_btn.png");
+  EXPECT_NEAR((*sound)["position"][0].number, -1026.231789, 1e-3);
+  EXPECT_EQ((*sound)["visible"].boolean, true);
+  const JsonValue* item = findNode(dump, "play_item");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["actions"].number, 1);  // the pulse
+  EXPECT_EQ((*item)["depth"].number, 2);    // inside play_menu
+}
+
+struct BadScript {
+  const char* script;
+  int line;
+  bool ran;  // the lines before it were carried out (a line that fails while running)
+};
+
+TEST_F(ReplayHost, ABadLineStopsTheRunWithItsNumberAndStatus2) {
+  const BadScript cases[] = {
+      {"wait 1\n\nfly 3\n", 3, false}, {"# comment\nwait -1\n", 2, false},
+      {"tap 10\n", 1, false},          {"frames 2.5\n", 1, false},
+      {"surface 0 768\n", 1, false},   {"dump extra\n", 1, false},
+      {"wait nan\n", 1, false},        {"dump\ntap-node nobody\ndump\n", 2, true},
+  };
+  for (const BadScript& c : cases) {
+    const ReplayRun run = replay(c.script);
+    EXPECT_EQ(run.status, 2) << c.script;
+    EXPECT_NE(run.err.find(":" + std::to_string(c.line) + ":"), std::string::npos)
+        << c.script << "\nstderr: " << run.err;
+    // Checked before anything runs, unless the line fails while running.
+    EXPECT_EQ(run.of("dump").size(), c.ran ? 1u : 0u) << c.script;
+    EXPECT_EQ(run.out.empty(), !c.ran) << c.script;
+  }
+}
+
+TEST_F(ReplayHost, BadArgumentsExitWith2AndAnUnreadableScriptWith1) {
+  const char* bad[] = {"--size 0x768", "--size 1024", "--fps 0", "--fps x", "--bogus", "--assets"};
+  for (const char* args : bad) EXPECT_EQ(replay("dump\n", args).status, 2) << args;
+  const int raw =
+      std::system((quoted(std::string(HO_BINARY_DIR) + "/bin/hidden-objects") + " replay " +
+                   quoted((dir_ / "missing.txt").string()) + " >/dev/null 2>&1")
+                      .c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+}
+
+constexpr const char* kSession =
+    "wait 1.2\n"
+    "tap-node sound_btn\n"
+    "down 500 300\n"
+    "move 510 310\n"
+    "up 520 320\n"
+    "wait 1\n"
+    "tap-node sound_btn\n"
+    "dump\n"
+    "background\n"
+    "wait 0.5\n"
+    "foreground\n"
+    "surface 1024 768\n"
+    "tap-node play_item\n"
+    "wait 0.5\n"
+    "dump\n"
+    "wait 1\n"
+    "dump\n";
+
+TEST_F(ReplayHost, TwoRunsOfOneScriptPrintTheSameBytes) {
+  const ReplayRun first = replay(kSession);
+  const ReplayRun second = replay(kSession);
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_TRUE(first.parsed);
+  EXPECT_EQ(first.of("dump").size(), 3u);
+  EXPECT_EQ(first.out, second.out);
+  // The session reached the level select screen through the fade.
+  ASSERT_EQ(first.of("scene", "replace").size(), 1u);
+  EXPECT_EQ((*first.of("scene", "replace")[0])["name"].string, "Level_Screen");
+  EXPECT_EQ(first.lines.back()["scene"].string, "Level_Screen");
+  // The same script on standard input prints the same trace.
+  EXPECT_EQ(replay(kSession, "-").out, first.out);
+}
+
+TEST_F(ReplayHost, TapDesignMapsThroughTheWindowSizeAndTapUsesViewPixels) {
+  // The sound switch at rest, as a design point, on a window stretched unevenly.
+  const ReplayRun design =
+      replay("wait 1.5\ntap-design 73.768211 74.416718\nwait 0.3\ndump\n", "--size 1280x600");
+  ASSERT_EQ(design.status, 0) << design.err;
+  ASSERT_EQ(design.of("effect").size(), 1u);
+  EXPECT_EQ((*design.of("effect")[0])["file"].string, "Button.mp3");
+  const JsonValue& dump = design.lines.back();
+  EXPECT_EQ(dump["globals"]["MUSIC"].number, 0);
+  EXPECT_NEAR(dump["fields"]["touch_point"]["x"].number, 73.768211 * 1.25, 1e-3);
+  EXPECT_NEAR(dump["fields"]["touch_point"]["y"].number, 74.416718 * 0.78125, 1e-3);
+  const JsonValue* sound = findNode(dump, "sound_btn");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_NEAR((*sound)["position"][0].number, 73.768211 * 1.25, 1e-3);
+  // Pressed once: the uniform mean scale.
+  EXPECT_NEAR((*sound)["scale"][0].number, (1.25 + 0.78125) * 0.5, 1e-5);
+  EXPECT_NEAR((*sound)["scale"][1].number, (1.25 + 0.78125) * 0.5, 1e-5);
+
+  // The same numbers as view pixels land at the top left, far from the switch.
+  const ReplayRun view = replay("wait 1.5\ntap 73.768211 74.416718\ndump\n", "--size 1280x600");
+  ASSERT_EQ(view.status, 0) << view.err;
+  EXPECT_TRUE(view.of("effect").empty());
+  EXPECT_EQ(view.lines.back()["globals"]["MUSIC"].number, 1);
+  EXPECT_NEAR(view.lines.back()["fields"]["touch_point"]["y"].number, 600 - 74.416718, 1e-3);
+}
+
+TEST_F(ReplayHost, LifecycleAndANewSurfaceShowInTheTraceAndTimeStandsStillInTheBackground) {
+  const ReplayRun run =
+      replay("wait 0.5\nbackground\nwait 1\nforeground\nsurface 800 600\nframes 1\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> after_launch;
+  for (const JsonValue& line : run.lines) {
+    if (line["t"].number == 0) continue;
+    std::string entry = line["type"].string;
+    if (line.has("op")) entry += " " + line["op"].string;
+    if (line.has("step")) entry += " " + line["step"].string;
+    after_launch.push_back(entry);
+  }
+  const std::vector<std::string> expected = {
+      "music pause",
+      "effects pause",
+      "music resume",
+      "effects resume",
+      "graphics invalidate_state",
+      "graphics reload_shaders",
+      "graphics init_primitives",
+      "graphics reload_textures",
+      "graphics event_come_to_foreground",
+      "graphics reset_defaults",
+      "dump",
+  };
+  EXPECT_EQ(after_launch, expected);
+  EXPECT_NEAR(run.of("music", "resume")[0]->operator[]("t").number, 0.5, 1e-6);
+  const JsonValue& dump = run.lines.back();
+  EXPECT_NEAR(dump["t"].number, 0.5 + 1.0 / 60, 1e-6);
+  EXPECT_EQ(dump["scene"].string, "HelloWorld");
+  EXPECT_EQ(dump["fields"]["win_size"]["width"].number, 1024);
+}
+
+TEST_F(ReplayHost, SoundOffDoesNotSurviveARestartAndTheTemporaryStoreIsRemoved) {
+  const std::string store = (dir_ / "progress.store").string();
+  const ReplayRun off = replay("wait 1.5\ntap-node sound_btn\ndump\n", "--store " + quoted(store));
+  ASSERT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.lines.back()["globals"]["MUSIC"].number, 0);
+
+  const ReplayRun again = replay("dump\n", "--store " + quoted(store));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.lines.back()["globals"]["MUSIC"].number, 1);
+  const auto volumes = again.of("music", "volume");
+  ASSERT_FALSE(volumes.empty());
+  EXPECT_EQ((*volumes.back())["value"].number, 0.5);
+
+  // Without --store the run keeps its store in a fresh temporary folder and removes it.
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directories(tmp);
+  const ReplayRun temporary = replay("dump\n", "", "TMPDIR=" + quoted(tmp.string()));
+  ASSERT_EQ(temporary.status, 0) << temporary.err;
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+}  // namespace
