@@ -12,6 +12,7 @@
 namespace engine {
 class Inspector;
 class Node;
+class ParticleSystem;
 class Scene;
 class Sprite;
 }  // namespace engine
@@ -56,7 +57,7 @@ class Level_Screen : public engine::Layer {
   engine::Sprite* next_arrow = nullptr;
   engine::Sprite* prev_arrow = nullptr;
   engine::Sprite* home_btn = nullptr;
-  engine::Node* bg_particles = nullptr;
+  engine::ParticleSystem* bg_particles = nullptr;
   int page = 0;  // page p shows levels 2p + 1 and 2p + 2
 
  private:
@@ -66,7 +67,9 @@ class Level_Screen : public engine::Layer {
   // Starts the linear 0.5 s moves of a level's card and padlock to design x.
   void move_level(int level, float x);
   void store_touch(const std::vector<engine::Touch>& touches);
+  // Replaces the running scene by `next`; stays when `next` is null.
+  void leave_for(std::unique_ptr<engine::Scene> next);
 
-  // Set once a replacement of this screen has been requested.
+  // Set once this screen has asked to be replaced: later hits of the same tap stay put.
   bool leaving_ = false;
 };
