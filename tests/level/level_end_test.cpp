@@ -1,0 +1,317 @@
+// The two level ends, their overlays and store writes, and the ways out of a level.
+
+#include <gtest/gtest.h>
+
+#include "app/progress.h"
+#include "engine/director.h"
+#include "engine/key_value_store.h"
+#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/particle_system.h"
+#include "engine/sprite.h"
+#include "tests/level/level_world.h"
+
+namespace level_testing {
+namespace {
+
+class LevelEndTest : public LevelTest {
+ protected:
+  // The filled stars that have grown to full size.
+  int grownStars(const LevelScene* l) const {
+    int n = 0;
+    for (const engine::Sprite* star : l->filled_stars) {
+      if (star->scaleX() == l->scaleX && star->scaleY() == l->scaleY) {
+        ++n;
+      } else {
+        EXPECT_EQ(star->scaleX(), 0);
+      }
+    }
+    return n;
+  }
+  // Store and audio events in order, as "set KEY=V", "flush" and "effect FILE".
+  std::vector<std::string> storeAndSound() const {
+    std::vector<std::string> out;
+    for (const auto& e : world_->backend().events()) {
+      if (e.type == "store" && e.op == "set") {
+        out.push_back("set " + e.text + "=" + std::to_string(static_cast<int>(e.value)));
+      } else if (e.type == "store" && e.op == "flush") {
+        out.push_back("flush");
+      } else if (e.type == "audio" && e.op == "playEffect") {
+        out.push_back("effect " + e.text);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(LevelEndTest, StarsByFinalScore) {
+  const struct {
+    int score, stars;
+  } cases[] = {{-5, 0}, {0, 1}, {40, 1}, {41, 2}, {70, 2}, {71, 3}, {100, 3}, {101, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    startWorld({1280, 720});
+    LevelScene* l = start(2);
+    l->score = c.score;
+    l->level_complete();
+    world().frames(6);  // the awarded stars wait 0.1 s at scale 0
+    for (const engine::Sprite* star : l->filled_stars) EXPECT_EQ(star->scaleX(), 0);
+    world().advance(1.1);
+    EXPECT_EQ(grownStars(l), c.stars);
+    for (const engine::Sprite* outline : l->star_outlines) {
+      EXPECT_FLOAT_EQ(outline->scaleX(), 1.25f);
+    }
+  }
+}
+
+TEST_F(LevelEndTest, CompletingAPlayBuildsTheOverlayHalfASecondAfterTheLastFind) {
+  LevelScene* l = start(1);
+  for (int i = 0; i < 9; ++i) findTarget();
+  findTarget();
+  world().frames(28);
+  EXPECT_EQ(l->lc_shade, nullptr);
+  EXPECT_TRUE(l->isTouchEnabled());
+  world().frames(1);
+  ASSERT_NE(l->lc_shade, nullptr);
+  EXPECT_FALSE(l->isTouchEnabled());
+  EXPECT_FALSE(l->isScheduled(&LevelScene::timer));
+  EXPECT_TRUE(l->levelEnded());
+
+  EXPECT_EQ(l->lc_frame->position(), (engine::Point{512, 384}));
+  EXPECT_EQ(l->score_label->position(), (engine::Point{590, 180}));
+  EXPECT_EQ(l->score_label->zOrder(), 5);
+  EXPECT_EQ(l->score_label->string(), "100");
+  EXPECT_EQ(l->best_score_label->position(), (engine::Point{635, 105}));
+  EXPECT_EQ(l->best_score_label->color(), (engine::Color3B{255, 255, 255}));
+  EXPECT_EQ(l->best_score_label->string(), "100");
+  EXPECT_EQ(l->lc_home_menu->position(), (engine::Point{312, 320}));
+  EXPECT_EQ(l->lc_restart_menu->position(), (engine::Point{512, 320}));
+  ASSERT_NE(l->lc_next_menu, nullptr);
+  EXPECT_EQ(l->lc_next_menu->position(), (engine::Point{712, 320}));
+  EXPECT_EQ(l->lc_next_menu->scaleX(), 1);
+  const engine::Point stars[] = {{350, 460}, {512, 510}, {674, 460}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(l->star_outlines[i]->position(), stars[i]);
+    EXPECT_EQ(l->filled_stars[i]->position(), stars[i]);
+  }
+  world().advance(1.2);
+  EXPECT_EQ(grownStars(l), 3);
+
+  EXPECT_EQ(LVL1_SCORE, 100);
+  EXPECT_EQ(LVL2_UNLOCK, 1);
+  EXPECT_EQ(HINTS, 0);
+  EXPECT_EQ(engine::store().getInteger("get_LVL1_SCORE"), 100);
+  EXPECT_EQ(engine::store().getInteger("get_LVL2_UNLOCK"), 1);
+  EXPECT_TRUE(storeWrites("get_Hints").empty());
+
+  // Nothing behind the overlay answers any more.
+  world().tapNode(l->hint_btn);
+  world().tapNode(l->hidden_objects[0]);
+  world().tapNode(l->pause_btn);
+  EXPECT_EQ(l->hint_marker, nullptr);
+  EXPECT_EQ(l->pause_shade, nullptr);
+  EXPECT_EQ(l->score, 100);
+}
+
+TEST_F(LevelEndTest, LevelCompleteStepsComeInTheirOrder) {
+  LevelScene* l = start(3);
+  LVL3_SCORE = 20;
+  HINTS = 4;
+  findAll();
+  backend().clearEvents();
+  world().advance(0.5);
+  ASSERT_NE(l->lc_shade, nullptr);
+  EXPECT_EQ(storeAndSound(),
+            (std::vector<std::string>{"set get_Hints=5", "flush", "effect Level complete.mp3",
+                                      "set get_LVL4_UNLOCK=1", "flush", "set get_LVL3_SCORE=100",
+                                      "flush"}));
+}
+
+TEST_F(LevelEndTest, BestScoreIsKeptAndWrittenEveryTime) {
+  const struct {
+    int stored, score, best;
+  } cases[] = {{50, 50, 50}, {0, -10, 0}, {30, 80, 80}, {90, 60, 90}, {-20, -10, -10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    startWorld();
+    LVL4_SCORE = c.stored;
+    LevelScene* l = start(4);
+    l->score = c.score;
+    l->level_complete();
+    EXPECT_EQ(LVL4_SCORE, c.best);
+    EXPECT_EQ(l->best_score_label->string(), std::to_string(c.best));
+    EXPECT_EQ(storeWrites("get_LVL4_SCORE"), std::vector<int>{c.best});
+    EXPECT_EQ(engine::store().getInteger("get_LVL4_SCORE"), c.best);
+  }
+}
+
+// Every completion unlocks the following level again; only levels 2 to 9 add a hint.
+TEST_F(LevelEndTest, UnlockAndBonusHintPerLevel) {
+  for (int n : {1, 2, 9, 10}) {
+    SCOPED_TRACE(n);
+    resetProgress();
+    startWorld();
+    for (int round = 0; round < 2; ++round) {
+      LevelScene* l = start(n);
+      l->level_complete();
+    }
+    const bool bonus = n >= 2 && n <= 9;
+    EXPECT_EQ(HINTS, bonus ? 2 : 0);
+    EXPECT_EQ(storeWrites("get_Hints"), bonus ? (std::vector<int>{1, 2}) : std::vector<int>{});
+    for (int m = 2; m <= 10; ++m) {
+      const bool unlocked = m == n + 1;
+      EXPECT_EQ(*progress::unlockGlobal(m), unlocked ? 1 : 0) << m;
+      EXPECT_EQ(storeWrites(progress::unlockKey(m)),
+                unlocked ? (std::vector<int>{1, 1}) : std::vector<int>{})
+          << m;
+    }
+  }
+}
+
+TEST_F(LevelEndTest, LevelTenHasNoNextButton) {
+  LevelScene* l = start(10);
+  l->level_complete();
+  EXPECT_EQ(l->lc_next_menu, nullptr);
+  EXPECT_EQ(l->lc_next_item, nullptr);
+  EXPECT_EQ(l->lc_restart_menu->position(), (engine::Point{712, 320}));
+  EXPECT_EQ(l->lc_home_menu->position(), (engine::Point{312, 320}));
+}
+
+// From -20 a miss reaches -25: the game-over overlay follows half a second later even when
+// a find lifts the score meanwhile. It writes nothing and leaves the HUD score where it is.
+TEST_F(LevelEndTest, ScoreOfMinusTwentyFiveEndsThePlay) {
+  LevelScene* l = start(8);
+  for (int i = 0; i < 4; ++i) miss();
+  ASSERT_EQ(l->score, -20);
+  const int writes = static_cast<int>(backend().eventsOf("store", "set").size());
+  miss();
+  ASSERT_TRUE(l->isScheduled(&LevelScene::gameover));
+  findTarget();
+  EXPECT_EQ(l->score, -15);
+  world().frames(26);
+  EXPECT_EQ(l->go_shade, nullptr);
+  world().frames(1);
+  ASSERT_NE(l->go_shade, nullptr);
+  EXPECT_EQ(countEffect("Level fail.mp3"), 1);
+  EXPECT_FALSE(l->isTouchEnabled());
+  EXPECT_FALSE(l->isScheduled(&LevelScene::timer));
+  EXPECT_EQ(l->go_frame->position(), (engine::Point{512, 335}));
+  EXPECT_EQ(l->go_home_menu->position(), (engine::Point{400, 300}));
+  EXPECT_EQ(l->go_restart_menu->position(), (engine::Point{624, 300}));
+  EXPECT_EQ(l->score_label->position(), (engine::Point{285, 35}));
+  // Only the find's award was stored.
+  EXPECT_EQ(static_cast<int>(backend().eventsOf("store", "set").size()), writes + 1);
+  EXPECT_EQ(LVL8_SCORE, 0);
+  EXPECT_EQ(LVL9_UNLOCK, 0);
+}
+
+// Misses in the half second after the tenth find lower the grade; reaching -25 in it builds
+// both overlays, the game-over one on top.
+TEST_F(LevelEndTest, MissesWhileCompletionIsPending) {
+  {
+    LevelScene* l = start(1);
+    findAll();
+    for (int i = 0; i < 7; ++i) miss();
+    world().advance(1.5);
+    ASSERT_NE(l->lc_shade, nullptr);
+    EXPECT_EQ(l->score, 65);
+    EXPECT_EQ(grownStars(l), 2);
+    EXPECT_EQ(LVL1_SCORE, 65);
+  }
+  resetProgress();
+  startWorld();
+  LevelScene* l = start(5);
+  for (int i = 0; i < 9; ++i) findTarget();
+  for (int i = 0; i < 20; ++i) miss();
+  findTarget();
+  ASSERT_EQ(l->score, 0);
+  for (int i = 0; i < 5; ++i) miss();
+  ASSERT_EQ(l->score, -25);
+  world().advance(1);
+  ASSERT_NE(l->lc_shade, nullptr);
+  ASSERT_NE(l->go_shade, nullptr);
+  const auto& kids = l->children();
+  auto index = [&](const engine::Node* n) {
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      if (kids[i].get() == n) return i;
+    }
+    return kids.size();
+  };
+  EXPECT_LT(index(l->lc_frame), index(l->go_shade));
+  EXPECT_EQ(grownStars(l), 0);
+  EXPECT_EQ(LVL6_UNLOCK, 1);
+  EXPECT_EQ(LVL5_SCORE, 0);
+  EXPECT_EQ(HINTS, 1);
+}
+
+// The clock runs out in the half second before the completion: game over first, then the
+// completion, whose steps still take effect.
+TEST_F(LevelEndTest, ClockRunningOutBeforeAPendingCompletion) {
+  LevelScene* l = start(2);
+  for (int i = 0; i < 9; ++i) findTarget();
+  world().frames(119 * 60 + 40 - world().director().frames());
+  findTarget();
+  world().advance(1);
+  ASSERT_NE(l->go_shade, nullptr);
+  ASSERT_NE(l->lc_shade, nullptr);
+  EXPECT_EQ(effects().back(), "Level complete.mp3");
+  EXPECT_EQ(LVL3_UNLOCK, 1);
+  EXPECT_EQ(LVL2_SCORE, 100);
+  EXPECT_EQ(HINTS, 1);
+}
+
+TEST_F(LevelEndTest, NavigationReplacesTheSceneThroughTheFade) {
+  struct Way {
+    int level;
+    const char* button;  // which overlay button
+    const char* next;
+  };
+  const Way ways[] = {{4, "home", "Level_Screen"},
+                      {4, "restart", "Level_4"},
+                      {4, "next", "Level_5"},
+                      {9, "next", "Level_10"},
+                      {10, "restart", "Level_10"}};
+  for (const Way& w : ways) {
+    SCOPED_TRACE(std::string(w.button) + " from " + std::to_string(w.level));
+    startWorld();
+    LevelScene* l = start(w.level);
+    l->level_complete();
+    backend().clearEvents();
+    const std::string button = w.button;
+    engine::MenuItemImage* item = button == "home"      ? l->lc_home_item
+                                  : button == "restart" ? l->lc_restart_item
+                                                        : l->lc_next_item;
+    world().tapNode(item);
+    EXPECT_EQ(replacements(), std::vector<std::string>{w.next});
+    EXPECT_EQ(effects(), std::vector<std::string>{"Button.mp3"});
+    EXPECT_TRUE(backend().eventsOf("store").empty());
+    EXPECT_TRUE(world().director().isFading());
+    world().advance(1.1);
+    EXPECT_FALSE(world().director().isFading());
+    EXPECT_EQ(world().layer()->className(), w.next);
+  }
+}
+
+TEST_F(LevelEndTest, GameOverButtonsLeaveTheLevel) {
+  for (bool home : {true, false}) {
+    startWorld();
+    LevelScene* l = start(7);
+    l->gameover();
+    world().tapNode(home ? l->go_home_item : l->go_restart_item);
+    EXPECT_EQ(replacements(), std::vector<std::string>{home ? "Level_Screen" : "Level_7"});
+  }
+}
+
+// Two navigation requests from one level (two fingers on two buttons) leave only once.
+TEST_F(LevelEndTest, ALevelIsLeftOnlyOnce) {
+  LevelScene* l = start(3);
+  l->gameover();
+  backend().clearEvents();
+  l->restart();
+  l->home();
+  EXPECT_EQ(replacements(), std::vector<std::string>{"Level_3"});
+  EXPECT_EQ(countEffect("Button.mp3"), 1);
+}
+
+}  // namespace
+}  // namespace level_testing
