@@ -157,6 +157,8 @@ std::string oversizedCardArt() {
 class OversizedCards : public LevelScreenTest {
  protected:
   OversizedCards() : LevelScreenTest({1024, 768}, oversizedCardArt()) {}
+  // The images were read when the screen was built; the folder can go.
+  ~OversizedCards() override { std::filesystem::remove_all(world_.assetRoot()); }
 };
 
 TEST_F(OversizedCards, ATapOnACardAndAnArrowDoesBothArrowFirst) {
