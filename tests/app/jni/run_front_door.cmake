@@ -8,7 +8,13 @@ if(NOT compiled EQUAL 0)
   message(FATAL_ERROR "javac failed: ${compile_errors}")
 endif()
 
-execute_process(COMMAND ${JAVA} -cp ${WORK_DIR}/classes FrontDoor ${LIBRARY}
+set(launcher "")
+if(PRELOAD)
+  # The VM handles its own SIGSEGVs and keeps memory until exit: leave both to it.
+  set(launcher ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD}
+    ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1)
+endif()
+execute_process(COMMAND ${launcher} ${JAVA} -cp ${WORK_DIR}/classes FrontDoor ${LIBRARY}
   RESULT_VARIABLE ran OUTPUT_VARIABLE out ERROR_VARIABLE log)
 if(NOT ran EQUAL 0)
   message(FATAL_ERROR "java exited with ${ran}\n${out}\n${log}")
