@@ -166,13 +166,9 @@ void Director::frame(double dt) {
 
   deliverTouches();
 
-  const Scene* frozen = outgoing_.get();
-  actions_.update(dt, frozen);
+  actions_.update(dt, nullptr);
   const std::size_t n = updatables_.size();
-  for (std::size_t i = 0; i < n && i < updatables_.size(); ++i) {
-    Node* node = updatables_[i];
-    if (frozen == nullptr || node->scene() != frozen) node->update(dt);
-  }
+  for (std::size_t i = 0; i < n && i < updatables_.size(); ++i) updatables_[i]->update(dt);
   scheduler_.update(dt, outgoing_.get());
 
   if (outgoing_ && fade_started_frame_ != frames_) {

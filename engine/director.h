@@ -27,8 +27,9 @@ inline constexpr double kSceneFadeSeconds = 1.0;
 //
 // Replacing a scene fades through black for 1.0 s. The new scene is entered at once (its
 // actions and timers run from the next frame) and is drawn from the fade's midpoint; the
-// outgoing scene is drawn until the midpoint and is frozen meanwhile (its actions, timers and
-// emitters wait) so that nothing of a screen being left can change the game. No touches are
+// outgoing scene is drawn until the midpoint. Its actions and particle emitters keep running,
+// so a button's press feedback shows as the screen darkens, but its timers wait (and die with
+// it), so no game logic of a screen being left runs during the fade. No touches are
 // delivered during the fade; those queued are dropped. A replace requested during a fade
 // first completes the fade under way.
 class Director {
@@ -75,7 +76,7 @@ class Director {
   void setSceneObserver(SceneObserver* observer) { scene_observer_ = observer; }
 
   // Nodes advanced every frame beside the actions (particle emitters) register themselves
-  // here; the frame calls their `update(dt)` unless their scene is frozen by a fade.
+  // here; the frame calls their `update(dt)`.
   void addUpdatable(Node* node);
   void removeUpdatable(Node* node);
 

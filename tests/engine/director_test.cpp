@@ -131,20 +131,28 @@ TEST_F(FadeTest, ReplaceFadesThroughBlackForOneSecondAndDropsTouches) {
   EXPECT_EQ(scenes[1].text, "TouchLayer");
 }
 
-TEST_F(FadeTest, OutgoingSceneIsFrozenWhileTheIncomingOneRuns) {
+class TickLayer : public engine::Layer {
+ public:
+  void tick() { ++ticks; }
+  int ticks = 0;
+};
+
+TEST_F(FadeTest, OutgoingSceneKeepsAnimatingButItsTimersWait) {
   auto first = engine::Scene::create();
-  auto* old_node = first->addChild(engine::Node::create());
+  auto* old_layer = first->addChild(std::make_unique<TickLayer>());
   world.runScene(std::move(first));
-  old_node->runAction(engine::moveTo(2.0, {200, 0}));
+  old_layer->schedule(&TickLayer::tick, 0.1);
+  old_layer->runAction(engine::moveTo(1.0, {200, 0}));
   world.frames(30);
-  const Point frozen_at = old_node->position();
+  EXPECT_EQ(old_layer->ticks, 5);
   auto second = engine::Scene::create();
-  auto* new_node = second->addChild(engine::Node::create());
-  new_node->runAction(engine::moveTo(0.5, {50, 0}));
+  auto* new_layer = second->addChild(std::make_unique<TickLayer>());
+  new_layer->schedule(&TickLayer::tick, 0.1);
   world.director().replaceScene(std::move(second));
   world.frames(30);
-  EXPECT_EQ(old_node->position(), frozen_at);
-  EXPECT_FLOAT_EQ(new_node->position().x, 50.0f);
+  EXPECT_EQ(old_layer->ticks, 5);                    // no game logic in a screen being left
+  EXPECT_FLOAT_EQ(old_layer->position().x, 200.0f);  // but its animations finish
+  EXPECT_EQ(new_layer->ticks, 5);                    // the incoming scene runs from the start
 }
 
 TEST_F(FadeTest, ReplaceDuringAFadeCompletesTheFadeUnderWay) {
