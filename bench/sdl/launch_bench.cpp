@@ -2,17 +2,22 @@
 // entries run (title scene built, music started, progress read) and the first frame drawn.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
+
 #include "bench/sdl/game_driver.h"
 
 namespace {
 
 void BM_LaunchToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    bench_sdl::GameDriver driver(/*audio=*/true);
-    state.PauseTiming();  // tearing down is not part of the launch
+    const auto start = std::chrono::steady_clock::now();
+    auto driver = std::make_unique<bench_sdl::GameDriver>(/*audio=*/true);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    driver.reset();  // tearing down is not part of the launch
   }
-  state.ResumeTiming();
 }
-BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 }  // namespace

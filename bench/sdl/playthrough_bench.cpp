@@ -22,7 +22,7 @@ void BM_AllTenLevelsPeakMemory(benchmark::State& state) {
     for (int level = 1; level <= 10; ++level) {
       driver.openLevelFromTitle(level);
       if (driver.findAllObjects(level)) ++completed;
-      driver.tapSprite("level_btn.png");  // back to level select
+      driver.tapDesign({312, 320});  // the overlay's level-select button
       driver.advance(1.2);
       driver.tapDesign({512, 70});  // home to the title
       driver.advance(1.2);

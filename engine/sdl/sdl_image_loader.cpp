@@ -14,9 +14,21 @@ bool SdlImageLoader::imageSize(const std::string& path, Size& out) {
   auto found = decoded_.find(path);
   SDL_Surface* surface = found != decoded_.end() ? found->second : IMG_Load(path.c_str());
   if (surface == nullptr) return false;  // the texture cache logs the fallback
-  decoded_[path] = surface;
   out = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  if (found == decoded_.end()) keep(path, surface);
   return true;
+}
+
+void SdlImageLoader::keep(const std::string& path, SDL_Surface* surface) {
+  decoded_[path] = surface;
+  order_.push_back(path);
+  while (decoded_.size() > kKeepDecoded && !order_.empty()) {
+    auto oldest = decoded_.find(order_.front());
+    order_.pop_front();
+    if (oldest == decoded_.end()) continue;  // already taken
+    SDL_FreeSurface(oldest->second);
+    decoded_.erase(oldest);
+  }
 }
 
 bool SdlImageLoader::imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) {
@@ -32,6 +44,12 @@ SDL_Surface* SdlImageLoader::takeDecoded(const std::string& path) {
   if (found != decoded_.end()) {
     SDL_Surface* surface = found->second;
     decoded_.erase(found);
+    for (auto it = order_.begin(); it != order_.end(); ++it) {
+      if (*it == path) {
+        order_.erase(it);
+        break;
+      }
+    }
     return surface;
   }
   SDL_Surface* surface = IMG_Load(path.c_str());

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <map>
 #include <string>
 
@@ -12,6 +13,8 @@ namespace engine::sdl {
 // Decodes images with SDL2_image. Reading a size decodes the whole file, so a truncated or
 // damaged image is caught here (and the texture cache gives it the checker placeholder);
 // the decoded pixels are kept until the renderer takes them, so each file is decoded once.
+// Only the most recent `kKeepDecoded` are kept: images sized but never drawn (off-screen
+// cards, hidden icons) must not pile up; a dropped one is decoded again if it is drawn.
 class SdlImageLoader : public ImageLoader {
  public:
   SdlImageLoader() = default;
@@ -29,8 +32,14 @@ class SdlImageLoader : public ImageLoader {
   // The visible stand-in for a missing image: magenta and black squares.
   static SDL_Surface* makeChecker(int size);
 
+  static constexpr std::size_t kKeepDecoded = 16;
+  std::size_t keptDecoded() const { return decoded_.size(); }
+
  private:
+  void keep(const std::string& path, SDL_Surface* surface);
+
   std::map<std::string, SDL_Surface*> decoded_;
+  std::deque<std::string> order_;  // oldest first
 };
 
 }  // namespace engine::sdl

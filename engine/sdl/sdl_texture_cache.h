@@ -18,7 +18,7 @@ class SdlImageLoader;
 // pictures of screens left behind do not pile up.
 class SdlTextureCache {
  public:
-  static constexpr std::uint64_t kEvictFrames = 600;
+  static constexpr std::uint64_t kEvictFrames = 240;
 
   SdlTextureCache(SDL_Renderer* renderer, SdlImageLoader& images)
       : renderer_(renderer), images_(images) {}
