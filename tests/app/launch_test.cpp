@@ -129,6 +129,10 @@ struct LifecycleCase {
   std::vector<std::string> back;  // audio events on coming back
 };
 
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+  *os << "MUSIC=" << c.music;
+}
+
 class LifecycleTest : public LaunchTest, public ::testing::WithParamInterface<LifecycleCase> {};
 
 std::vector<std::string> audioOps(const std::vector<Event>& events) {

@@ -105,6 +105,12 @@ TEST_F(ReplayHost, LaunchTraceFollowsTheStartUpOrderAndTheDumpDescribesTheTitle)
     ASSERT_GE(line.keys().size(), 2u);
     EXPECT_EQ(line.keys()[0], "t");
     EXPECT_EQ(line.keys()[1], "type");
+    // Lines the engine logs about the asset pack (a build without one) are not the launch's.
+    const std::string& text = line["text"].string;
+    if (line["type"].string == "log" && text.rfind("Width=", 0) != 0 &&
+        text.rfind("Height=", 0) != 0 && text.rfind("scaleFactor", 0) != 0) {
+      continue;
+    }
     std::string entry = line["type"].string;
     if (line.has("op")) entry += " " + line["op"].string;
     if (line.has("file")) entry += " " + line["file"].string;
@@ -126,7 +132,8 @@ TEST_F(ReplayHost, LaunchTraceFollowsTheStartUpOrderAndTheDumpDescribesTheTitle)
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(run.lines[0]["text"].string, "Width=1024.000000");
-  EXPECT_TRUE(run.lines[5]["loop"].boolean);
+  ASSERT_FALSE(run.of("music", "play").empty());
+  EXPECT_TRUE((*run.of("music", "play")[0])["loop"].boolean);
   for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) EXPECT_EQ(run.lines[i]["t"].number, 0);
 
   const JsonValue& dump = run.lines.back();

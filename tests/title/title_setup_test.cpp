@@ -82,6 +82,10 @@ struct SoundState {
   const char* image;
 };
 
+void PrintTo(const SoundState& s, std::ostream* os) {
+  *os << "MUSIC=" << s.music;
+}
+
 class TitleSoundState : public ::testing::TestWithParam<SoundState> {};
 
 TEST_P(TitleSoundState, SetUpAppliesTheSoundSwitchToVolumeAndImage) {
