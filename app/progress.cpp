@@ -32,7 +32,9 @@ const char* scoreKey(int level) {
 const char* unlockKey(int level) {
   return level >= 2 && level <= 10 ? kUnlockKeys[level - 2] : nullptr;
 }
-int* scoreGlobal(int level) { return level >= 1 && level <= 10 ? kScores[level - 1] : nullptr; }
+int* scoreGlobal(int level) {
+  return level >= 1 && level <= 10 ? kScores[level - 1] : nullptr;
+}
 int* unlockGlobal(int level) {
   return level >= 2 && level <= 10 ? kUnlocks[level - 2] : nullptr;
 }
