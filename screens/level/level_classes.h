@@ -11,6 +11,7 @@
 #include "screens/level/level_catalogue.h"
 #include "screens/level/level_scene.h"
 #include "screens/level/levels.h"
+#include "screens/screen_setup.h"
 
 template <class Derived, int N>
 class LevelBinding : public LevelScene {
@@ -22,16 +23,11 @@ class LevelBinding : public LevelScene {
   LevelBinding() : LevelScene(screens::levelSpec(N)) {}
 
   // A set-up level, or null when the engine's layer set-up fails.
-  static std::unique_ptr<Derived> create() {
-    auto layer = std::make_unique<Derived>();
-    if (!layer->init()) return nullptr;
-    return layer;
-  }
+  static std::unique_ptr<Derived> create() { return screens::createLayer<Derived>(); }
   // A new scene holding a fresh level; the scene stays empty when the set-up fails.
   static std::unique_ptr<engine::Scene> scene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(std::move(layer));
-    return scene;
+    const std::string name = "Level_" + std::to_string(N);
+    return screens::sceneWith<Derived>(name.c_str());
   }
 
   std::string className() const override { return "Level_" + std::to_string(N); }

@@ -19,6 +19,7 @@
 #include "screens/design_space.h"
 #include "screens/level/ad_settings.h"
 #include "screens/level/level_helpers.h"
+#include "screens/screen_setup.h"
 
 namespace {
 
@@ -65,14 +66,9 @@ bool LevelScene::init() {
 
   setTouchEnabled(true);
 
-  win_size = engine::director().winSize();
-  engine::log("Width=%f", win_size.width);
-  engine::log("Height=%f", win_size.height);
-  const screens::DesignSpace space = screens::DesignSpace::fromWindow(win_size);
+  const screens::DesignSpace space = screens::readWindow(win_size);
   scaleX = space.scaleX;
   scaleY = space.scaleY;
-  engine::log("scaleFactorx==%f", scaleX);
-  engine::log("scaleFactory==%f", scaleY);
 
   if (spec_.ad_request) request_ad();
 

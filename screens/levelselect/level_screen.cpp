@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "screens/design_space.h"
 #include "screens/level/levels.h"
+#include "screens/screen_setup.h"
 #include "screens/title/hello_world.h"
 
 namespace {
@@ -51,19 +52,11 @@ std::string indexed(const char* field, int index) {
 }  // namespace
 
 std::unique_ptr<Level_Screen> Level_Screen::create() {
-  auto layer = std::make_unique<Level_Screen>();
-  if (!layer->init()) return nullptr;
-  return layer;
+  return screens::createLayer<Level_Screen>();
 }
 
 std::unique_ptr<engine::Scene> Level_Screen::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) {
-    scene->addChild(std::move(layer));
-  } else {
-    engine::log("Level_Screen: set-up failed");
-  }
-  return scene;
+  return screens::sceneWith<Level_Screen>("Level_Screen");
 }
 
 Level_Screen::~Level_Screen() = default;
@@ -73,14 +66,9 @@ bool Level_Screen::init() {
   page = 0;
   setTouchEnabled(true);
 
-  win_size = engine::director().winSize();
-  engine::log("Width=%f", win_size.width);
-  engine::log("Height=%f", win_size.height);
-  const screens::DesignSpace space = screens::DesignSpace::fromWindow(win_size);
+  const screens::DesignSpace space = screens::readWindow(win_size);
   scaleX = space.scaleX;
   scaleY = space.scaleY;
-  engine::log("scaleFactorx==%f", scaleX);
-  engine::log("scaleFactory==%f", scaleY);
 
   // Adds a sprite at a design point, named after the field that keeps it.
   auto sprite = [&](const char* file, float x, float y, std::string name) {

@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "screens/design_space.h"
 #include "screens/levelselect/level_screen.h"
+#include "screens/screen_setup.h"
 
 namespace {
 
@@ -48,19 +49,11 @@ std::unique_ptr<engine::FiniteAction> entrance(engine::Point to) {
 }  // namespace
 
 std::unique_ptr<HelloWorld> HelloWorld::create() {
-  auto layer = std::make_unique<HelloWorld>();
-  if (!layer->init()) return nullptr;
-  return layer;
+  return screens::createLayer<HelloWorld>();
 }
 
 std::unique_ptr<engine::Scene> HelloWorld::scene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) {
-    scene->addChild(std::move(layer));
-  } else {
-    engine::log("HelloWorld: set-up failed");
-  }
-  return scene;
+  return screens::sceneWith<HelloWorld>("HelloWorld");
 }
 
 HelloWorld::~HelloWorld() = default;
@@ -69,14 +62,9 @@ bool HelloWorld::init() {
   if (!engine::Layer::init()) return false;
   setTouchEnabled(true);
 
-  win_size = engine::director().winSize();
-  engine::log("Width=%f", win_size.width);
-  engine::log("Height=%f", win_size.height);
-  const screens::DesignSpace space = screens::DesignSpace::fromWindow(win_size);
+  const screens::DesignSpace space = screens::readWindow(win_size);
   scaleX = space.scaleX;
   scaleY = space.scaleY;
-  engine::log("scaleFactorx==%f", scaleX);
-  engine::log("scaleFactory==%f", scaleY);
 
   // Adds a sprite at a design point, named after the field that keeps it.
   auto sprite = [&](const char* file, float x, float y, const char* name) {
