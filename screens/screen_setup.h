@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -27,6 +29,13 @@ std::unique_ptr<engine::Scene> sceneWith(const char* screen_name) {
     engine::log("%s: set-up failed", screen_name);
   }
   return scene;
+}
+
+// The name under which an array element is dumped and looked up: "bar_objects[3]".
+inline std::string indexedName(const char* field, int index) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%s[%d]", field, index);
+  return name;
 }
 
 // The start of every screen's set-up: reads the window size into `win_size`, writes the four

@@ -43,12 +43,6 @@ bool hits(const engine::Node* node, engine::Point p) {
   return node->boundingBox().containsPoint(p);
 }
 
-std::string indexed(const char* field, int index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%s[%d]", field, index);
-  return name;
-}
-
 }  // namespace
 
 std::unique_ptr<Level_Screen> Level_Screen::create() {
@@ -91,7 +85,7 @@ bool Level_Screen::init() {
     char file[32];
     std::snprintf(file, sizeof file, "level%d_screen.png", i + 1);
     const float x = i == 0 ? kLeftSlot : i == 1 ? kRightSlot : kAhead;
-    level_cards[i] = sprite(file, x, kCardY, indexed("level_cards", i));
+    level_cards[i] = sprite(file, x, kCardY, screens::indexedName("level_cards", i));
   }
 
   next_arrow = sprite("level_screen_next.png", 950, 70, "next_arrow");
@@ -99,7 +93,8 @@ bool Level_Screen::init() {
   prev_arrow->setOpacity(kDimmed);
 
   for (int i = 0; i < kLevels - 1; ++i) {
-    locks[i] = sprite("lock.png", i == 0 ? kRightSlot : kAhead, kLockY, indexed("locks", i));
+    locks[i] =
+        sprite("lock.png", i == 0 ? kRightSlot : kAhead, kLockY, screens::indexedName("locks", i));
   }
 
   home_btn = sprite("level_screen_home.png", 512, 70, "home_btn");
@@ -217,9 +212,10 @@ void Level_Screen::describe(engine::Inspector& inspector) const {
   inspector.node("bg_particles", bg_particles);
   inspector.node("title_sprite", title_sprite);
   for (int i = 0; i < kLevels; ++i)
-    inspector.node(indexed("level_cards", i).c_str(), level_cards[i]);
+    inspector.node(screens::indexedName("level_cards", i).c_str(), level_cards[i]);
   inspector.node("next_arrow", next_arrow);
   inspector.node("prev_arrow", prev_arrow);
-  for (int i = 0; i < kLevels - 1; ++i) inspector.node(indexed("locks", i).c_str(), locks[i]);
+  for (int i = 0; i < kLevels - 1; ++i)
+    inspector.node(screens::indexedName("locks", i).c_str(), locks[i]);
   inspector.node("home_btn", home_btn);
 }
