@@ -1,11 +1,12 @@
 #include "engine/particle_emitter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "engine/base64.h"
@@ -25,8 +26,14 @@ float clamp01(float v) {
 // 1/sqrt(x) for x >= 0 (finite at 0): the bit-level first guess refined by two Newton steps
 // (relative error about 5e-6). Plain float arithmetic, so the particle loop vectorises; sqrtf may
 // set errno, which keeps a compiler from vectorising a loop that calls it.
+// The bits go through memcpy rather than std::bit_cast, which not every standard library
+// here has; compilers turn either into a plain register move.
 inline float inverseSqrt(float x) {
-  float y = std::bit_cast<float>(0x5f3759dfu - (std::bit_cast<std::uint32_t>(x) >> 1));
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = 0x5f3759dfu - (bits >> 1);
+  float y;
+  std::memcpy(&y, &bits, sizeof y);
   y = y * (1.5f - 0.5f * x * y * y);
   y = y * (1.5f - 0.5f * x * y * y);
   return y;

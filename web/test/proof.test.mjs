@@ -15,7 +15,7 @@ import { launchChromium } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const siteDir = process.env.WEB_SITE_DIR ?? path.join(repo, "build/web/proof/site");
+const siteDir = process.env.WEB_SITE_DIR ?? path.join(repo, "build/web/site");
 const screenshotDir = process.env.WEB_SCREENSHOT_DIR ?? path.join(repo, "build/web/screenshots");
 
 const DESIGN = { width: 1024, height: 768 };
@@ -28,7 +28,7 @@ let siteUrl;
 let browser;
 
 before(async () => {
-  assert.ok(existsSync(path.join(siteDir, "index.html")), `no page in ${siteDir}: build first`);
+  assert.ok(existsSync(path.join(siteDir, "proof.html")), `no page in ${siteDir}: build first`);
   ({ server, url: siteUrl } = await startServer(siteDir, 0));
   browser = await launchChromium();
 });
@@ -48,7 +48,7 @@ async function openPage(contextOptions) {
   page.on("console", (message) => {
     if (message.type() === "error") errors.push(message.text());
   });
-  await page.goto(siteUrl);
+  await page.goto(siteUrl + "proof.html");
   const handle = await page.waitForFunction(
     () => window.gameState && window.gameState().frames > 0 && performance.now(),
     null,

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "web/browser_store.h"
+#include "web/frame_stats.h"
+
+// What the page's host knows beside the game itself.
+struct HostStatus {
+  bool launched = false;       // the game has started (after the store's first load)
+  bool background = false;     // the tab is hidden and the game is in the background
+  long frames = 0;             // animation frames the page has run, also before the launch
+  double runtime_ms = -1;      // page clock when the program started (-1: not yet)
+  double store_ready_ms = -1;  // page clock when the store's first load finished
+  double first_frame_ms = -1;  // page clock after the game's first frame was drawn
+  FrameStats::Summary frame_ms;
+  const BrowserStore* store = nullptr;
+};
+
+// The page's state hook as one JSON object: the host's status; the running screen's layer
+// class, the game's clock, its described fields (nested as in the replay host's dumps), its
+// described nodes by field name (kind, text, visibility, running actions, position and box
+// in scene coordinates, origin bottom left); the hidden object the level asks for next, in design
+// coordinates; and the stored progress values.
+std::string gameStateJson(const HostStatus& host);

@@ -1,0 +1,244 @@
+// Browser test of the game: the WebAssembly build in headless Chromium, played through the
+// canvas as a person would, with the page's state hook (window.gameState) to see what the game
+// shows. Saves a screenshot of level 1 after its first find as web.png.
+//
+// Usage: node --test web/test/game.test.mjs
+// WEB_SITE_DIR and WEB_SCREENSHOT_DIR override the folders it reads and writes.
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, statSync } from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { startServer } from "../serve.mjs";
+import { launchChromium } from "./browser.mjs";
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const siteDir = process.env.WEB_SITE_DIR ?? path.join(repo, "build/web/site");
+const screenshotDir = process.env.WEB_SCREENSHOT_DIR ?? path.join(repo, "build/web/screenshots");
+
+// Level 1's first hidden position in the level catalogue (screens/level/level_catalogue.cpp),
+// in design coordinates: 1024 x 768, origin bottom left.
+const DESIGN = { width: 1024, height: 768 };
+const LEVEL_1_FIRST_OBJECT = { x: 993, y: 366 };
+// The title's entrance animations are over after 2.0 s of game time.
+const TITLE_SETTLED_SECONDS = 2.2;
+
+let server;
+let siteUrl;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(path.join(siteDir, "index.html")), `no page in ${siteDir}: build first`);
+  ({ server, url: siteUrl } = await startServer(siteDir, 0));
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+});
+
+async function state(page) {
+  return page.evaluate(() => window.gameState());
+}
+
+// Waits until a condition on the state hook's report `s` holds, and returns that report.
+async function waitForState(page, condition, timeout = 10_000) {
+  await page.waitForFunction(
+    `(() => { const s = window.gameState && window.gameState(); return !!s && (${condition}); })()`,
+    null,
+    { timeout },
+  );
+  return state(page);
+}
+
+// Opens the game in a fresh context and waits for the title screen's first frame. The page's
+// errors are collected; program log lines come as warnings and are not errors.
+async function openGame(contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...contextOptions });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  await page.goto(siteUrl);
+  const first = await waitForState(page, "s.launched && s.scene === 'HelloWorld' && s.timings.first_frame_ms > 0", 60_000);
+  return { context, page, errors, first };
+}
+
+// The page point of a point in the game's scene (window pixels of the 1024x768 drawing
+// buffer, origin bottom left), through the canvas as the page lays it out.
+async function scenePointToPage(page, s, [x, y]) {
+  const box = await page.locator("#canvas").boundingBox();
+  const { width, height } = s.fields.win_size;
+  return [box.x + (x / width) * box.width, box.y + (1 - y / height) * box.height];
+}
+
+function designToScene(s, { x, y }) {
+  const { width, height } = s.fields.win_size;
+  return [(x / DESIGN.width) * width, (y / DESIGN.height) * height];
+}
+
+function centre(box) {
+  return [box[0] + box[2] / 2, box[1] + box[3] / 2];
+}
+
+// Presses the centre of the running screen's node `name` (a field name of its description)
+// with the mouse, or with a finger when `touch` is set.
+async function pressNode(page, name, { touch = false } = {}) {
+  const s = await state(page);
+  const node = name.split(/[[\].]/).filter(Boolean).reduce((at, key) => at?.[key], s.nodes);
+  assert.ok(node, `${s.scene} has no node ${name}`);
+  const [px, py] = await scenePointToPage(page, s, centre(node.box));
+  if (touch) {
+    await page.touchscreen.tap(px, py);
+  } else {
+    await page.mouse.click(px, py);
+  }
+}
+
+// From the title to level 1 through the play button and the level card.
+async function openLevel1(page) {
+  await waitForState(page, `s.time >= ${TITLE_SETTLED_SECONDS}`);
+  await pressNode(page, "play_item");
+  await waitForState(page, "s.scene === 'Level_Screen' && !s.fading");
+  await waitForState(page, "s.nodes.level_cards[0].actions === 0");
+  await pressNode(page, "level_cards[0]");
+  return waitForState(page, "s.scene === 'Level_1' && !s.fading");
+}
+
+// Clicks level 1's first object where the catalogue puts it; returns the state once scored.
+async function findFirstObject(page) {
+  const s = await state(page);
+  await page.mouse.click(...(await scenePointToPage(page, s, designToScene(s, LEVEL_1_FIRST_OBJECT))));
+  return waitForState(page, "s.fields.score === 10");
+}
+
+function kib(file) {
+  return `${(statSync(path.join(siteDir, file)).size / 1024).toFixed(0)} KiB`;
+}
+
+test("level 1 is played from the title with the mouse on a scaled canvas", async (t) => {
+  const { context, page, errors, first } = await openGame();
+  t.diagnostic(`page load to first frame ${first.timings.first_frame_ms.toFixed(0)} ms ` +
+    `(program started ${first.timings.runtime_ms.toFixed(0)} ms, store loaded ` +
+    `${first.timings.store_ready_ms.toFixed(0)} ms)`);
+  t.diagnostic(`game.wasm ${kib("game.wasm")}, game.data ${kib("game.data")}, game.js ${kib("game.js")}`);
+  assert.equal(first.store.state, "persistent");
+  assert.equal(first.store.values.get_score, 0, "a fresh browser profile starts with no progress");
+
+  const level = await openLevel1(page);
+  assert.equal(level.nodes.score_label.text, "0");
+  assert.equal(level.target.index, 0);
+  assert.deepEqual(level.target.design.map(Math.round), [LEVEL_1_FIRST_OBJECT.x, LEVEL_1_FIRST_OBJECT.y],
+    "the level puts its first object where the catalogue says");
+
+  // A level scene's frame time over the hook's window of the latest frames, all in the level.
+  const settled = await waitForState(page, `s.time >= ${level.time + 2.5}`);
+  const f = settled.frame_ms;
+  t.diagnostic(`level 1 frames (${f.samples}): work mean ${f.work_mean.toFixed(2)} ms, ` +
+    `max ${f.work_max.toFixed(2)} ms; interval mean ${f.interval_mean.toFixed(2)} ms, ` +
+    `max ${f.interval_max.toFixed(2)} ms`);
+
+  const found = await findFirstObject(page);
+  assert.equal(found.nodes.score_label.text, "10");
+  assert.equal(found.fields.found[0], 1);
+  assert.equal(found.target.index, 1, "the bar asks for the second object next");
+  assert.equal(found.store.values.get_score, 10);
+
+  // The +10 rises and the spark flies to the bar; a moment into that is the screenshot.
+  await waitForState(page, `s.time >= ${found.time + 0.25}`);
+  mkdirSync(screenshotDir, { recursive: true });
+  await page.locator("#canvas").screenshot({ path: path.join(screenshotDir, "web.png") });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a tap on a touch screen is a touch", async () => {
+  const { context, page, errors } = await openGame({
+    viewport: { width: 600, height: 900 },
+    hasTouch: true,
+    isMobile: true,
+  });
+  await waitForState(page, `s.time >= ${TITLE_SETTLED_SECONDS}`);
+  await pressNode(page, "play_item", { touch: true });
+  const s = await waitForState(page, "s.scene === 'Level_Screen'");
+  assert.equal(s.scene, "Level_Screen");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("progress survives a reload", async () => {
+  const { context, page, errors } = await openGame();
+  await openLevel1(page);
+  const found = await findFirstObject(page);
+  assert.ok(found.store.flushes >= 1, "the find flushed the store");
+  await waitForState(page, "s.store.synced >= s.store.flushes && s.store.sync_failures === 0");
+
+  await page.reload();
+  const reloaded = await waitForState(page, "s.launched", 60_000);
+  assert.equal(reloaded.store.state, "persistent");
+  assert.equal(reloaded.store.values.get_score, 10);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("without the browser's storage the game still runs, keeping progress for the session", async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  // As in a browser mode that refuses storage: opening a database throws.
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = () => {
+      throw new DOMException("storage is not allowed", "SecurityError");
+    };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(siteUrl);
+  const s = await waitForState(page, "s.launched && s.scene === 'HelloWorld'", 60_000);
+  assert.equal(s.store.state, "session-only");
+  await openLevel1(page);
+  const found = await findFirstObject(page);
+  assert.equal(found.store.values.get_score, 10);
+  assert.equal(found.store.synced, 0, "nothing is written back over the storage it could not read");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Headless Chromium keeps every tab visible, so the page's visibility is set as a browser
+// sets it for a hidden tab: document.hidden, document.visibilityState and the event.
+async function setTabHidden(page, hidden) {
+  await page.evaluate((isHidden) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => isHidden });
+    Object.defineProperty(document, "visibilityState", {
+      configurable: true,
+      get: () => (isHidden ? "hidden" : "visible"),
+    });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+test("a hidden tab sends the game to the background and a visible one brings it back", async () => {
+  const { context, page, errors } = await openGame();
+  const running = await waitForState(page, "s.time >= 0.5");
+  assert.equal(running.background, false);
+
+  await setTabHidden(page, true);
+  const hidden = await state(page);
+  assert.equal(hidden.background, true);
+  assert.equal(hidden.animating, false, "the background handler stopped the game's clock");
+  assert.ok(hidden.store.flushes > running.store.flushes, "hiding saved the store");
+  const still = await waitForState(page, `s.frames >= ${hidden.frames + 10}`);
+  assert.equal(still.time, hidden.time, "no game time passes in the background");
+
+  await setTabHidden(page, false);
+  const shown = await state(page);
+  assert.equal(shown.background, false);
+  assert.equal(shown.animating, true);
+  const later = await waitForState(page, `s.time > ${shown.time}`);
+  assert.ok(later.time > shown.time, "the game runs again");
+  assert.deepEqual(errors, []);
+  await context.close();
+});

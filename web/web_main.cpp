@@ -1,0 +1,151 @@
+// The browser host: the game on the page's canvas, as the platform's application layer would
+// run it. It draws through the SDL backend into a 1024x768 drawing buffer that the page's CSS
+// fits to the window at 4:3, turns mouse and touch input into touches, sends the game to the
+// background while the tab is hidden, keeps the store in IndexedDB, and answers the page's
+// state hook.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/native_entry.h"
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/key_value_store.h"
+#include "engine/sdl/sdl_backend.h"
+#include "web/browser_input.h"
+#include "web/browser_store.h"
+#include "web/frame_stats.h"
+#include "web/game_state.h"
+
+namespace {
+
+constexpr int kCanvasWidth = 1024;
+constexpr int kCanvasHeight = 768;
+// The file-packer puts the asset pack here; the store lives in the IndexedDB folder.
+constexpr const char* kAssetRoot = "/assets";
+constexpr const char* kStoreFolder = "/persist";
+constexpr const char* kStorePath = "/persist/progress";
+// A long stall (a hidden tab, a slow frame) advances the game by at most 0.1 s.
+constexpr double kMaxStepSeconds = 0.1;
+
+// Everything lives at namespace scope: the browser calls frame() after main has returned.
+struct Host {
+  std::unique_ptr<engine::sdl::SdlBackend> backend;
+  std::optional<BrowserInput> input;
+  FrameStats stats;
+  HostStatus status;
+  double last_frame_ms = -1;
+};
+Host host;
+
+void enterBackground() {
+  if (host.status.background) return;
+  host.status.background = true;
+  if (!host.status.launched) return;
+  if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
+  // A hidden tab may be closed without another word: keep what is stored now.
+  if (!engine::store().flush()) std::fprintf(stderr, "web: could not save progress\n");
+}
+
+void enterForeground() {
+  if (!host.status.background) return;
+  host.status.background = false;
+  // The time spent hidden is not game time.
+  host.last_frame_ms = -1;
+  if (!host.status.launched) return;
+  if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
+}
+
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (event->hidden) {
+    enterBackground();
+  } else {
+    enterForeground();
+  }
+  return EM_FALSE;
+}
+
+void launch() {
+  const engine::Size drawable = host.backend->drawableSize();
+  engine::Platform platform = host.backend->platform();
+  platform.store_observer = &browserStore();
+  engine::install(platform, {kAssetRoot, kStorePath});
+  hoModuleLoad(nullptr);
+  hoNativeInit(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
+  host.input.emplace(host.backend->window(), drawable);
+  host.status.launched = true;
+  // Hidden while the store was loading: the game starts in the background.
+  if (host.status.background) {
+    host.status.background = false;
+    enterBackground();
+  }
+}
+
+void frame() {
+  ++host.status.frames;
+  SDL_Event event;
+  if (!host.status.launched) {
+    while (SDL_PollEvent(&event)) {
+    }
+    if (!browserStore().ready()) return;
+    host.status.store_ready_ms = emscripten_get_now();
+    launch();
+  }
+  while (SDL_PollEvent(&event)) host.input->handle(event);
+
+  const double start = emscripten_get_now();
+  const double interval = host.last_frame_ms < 0 ? 0 : start - host.last_frame_ms;
+  double dt = interval / 1000.0;
+  if (dt > kMaxStepSeconds) dt = kMaxStepSeconds;
+  engine::director().frame(dt);
+  const double end = emscripten_get_now();
+  if (host.last_frame_ms >= 0) host.stats.add(end - start, interval);
+  host.last_frame_ms = start;
+  if (host.status.first_frame_ms < 0) host.status.first_frame_ms = end;
+}
+
+}  // namespace
+
+// State hook read by the page (window.gameState) and the browser tests. The text stays
+// valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
+  static std::string json;
+  host.status.frame_ms = host.stats.summary();
+  host.status.store = &browserStore();
+  json = gameStateJson(host.status);
+  return json.c_str();
+}
+
+int main() {
+  host.status.runtime_ms = emscripten_get_now();
+  SDL_SetMainReady();
+  // Fingers arrive as touches of their own; SDL's mouse events made from them are not needed.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  engine::sdl::SdlBackend::Options options;
+  options.target = engine::sdl::SdlBackend::Target::Window;
+  options.size = {static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
+  options.asset_root = kAssetRoot;
+  std::string error;
+  host.backend = engine::sdl::SdlBackend::create(options, error);
+  if (host.backend == nullptr) {
+    std::fprintf(stderr, "web: cannot draw on the page: %s\n", error.c_str());
+    return 1;
+  }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+  EmscriptenVisibilityChangeEvent visibility;
+  if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+      visibility.hidden)
+    host.status.background = true;
+
+  // The game starts in the first frame after the store's first load from IndexedDB.
+  browserStore().mount(kStoreFolder);
+  emscripten_set_main_loop(frame, 0, 1);
+  return 0;
+}
