@@ -12,10 +12,11 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/design_space.h"
-#include "screens/level/level_helpers.h"
+#include "screens/effects.h"
 #include "screens/level/level_scene.h"
 #include "screens/level/levels.h"
 #include "screens/levelselect/level_screen.h"
+#include "screens/screen_setup.h"
 
 namespace {
 

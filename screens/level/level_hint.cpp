@@ -7,8 +7,9 @@
 #include "engine/easing.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
-#include "screens/level/level_helpers.h"
+#include "screens/effects.h"
 #include "screens/level/level_scene.h"
+#include "screens/screen_setup.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "screens/design_space.h"
-#include "screens/level/level_helpers.h"
+#include "screens/effects.h"
 #include "screens/level/level_scene.h"
+#include "screens/screen_setup.h"
 
 void LevelScene::open_pause_overlay() {
   screens::playEffect("Button.mp3");

@@ -17,8 +17,8 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/design_space.h"
+#include "screens/effects.h"
 #include "screens/level/ad_settings.h"
-#include "screens/level/level_helpers.h"
 #include "screens/screen_setup.h"
 
 namespace {

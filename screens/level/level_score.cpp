@@ -6,8 +6,9 @@
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
 #include "engine/label.h"
-#include "screens/level/level_helpers.h"
+#include "screens/effects.h"
 #include "screens/level/level_scene.h"
+#include "screens/screen_setup.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/design_space.h"
+#include "screens/effects.h"
 #include "screens/level/levels.h"
 #include "screens/screen_setup.h"
 #include "screens/title/hello_world.h"
@@ -34,10 +35,6 @@ constexpr std::uint8_t kLitNext = 255;
 
 constexpr float kDip = 0.9f;
 constexpr float kSwell = 1.2f;
-
-void playEffect(const char* file) {
-  if (MUSIC == 1) engine::audio().playEffect(file);
-}
 
 bool hits(const engine::Node* node, engine::Point p) {
   return node->boundingBox().containsPoint(p);
@@ -143,7 +140,7 @@ void Level_Screen::move_level(int level, float x) {
 }
 
 void Level_Screen::turn_forward() {
-  if (next_arrow->opacity() > kDimmed) playEffect("Button.mp3");
+  if (next_arrow->opacity() > kDimmed) screens::playEffect("Button.mp3");
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(next_arrow, kDip);
   prev_arrow->setOpacity(kLitPrev);
   const int p = ++page;
@@ -159,7 +156,7 @@ void Level_Screen::turn_forward() {
 }
 
 void Level_Screen::turn_back() {
-  if (prev_arrow->opacity() > kDimmed) playEffect("Button.mp3");
+  if (prev_arrow->opacity() > kDimmed) screens::playEffect("Button.mp3");
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(prev_arrow, kDip);
   const int p = --page;
   if (p < 0) {
@@ -176,14 +173,14 @@ void Level_Screen::turn_back() {
 
 void Level_Screen::open_level(int level) {
   if (leaving_) return;
-  playEffect("Scroll.mp3");
+  screens::playEffect("Scroll.mp3");
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(level_cards[level - 1], kDip);
   leave_for(screens::levelScene(level));
 }
 
 void Level_Screen::home() {
   if (leaving_) return;
-  playEffect("Button.mp3");
+  screens::playEffect("Button.mp3");
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(home_btn, kSwell);
   leave_for(HelloWorld::scene());
 }

@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/design_space.h"
+#include "screens/effects.h"
 #include "screens/levelselect/level_screen.h"
 #include "screens/screen_setup.h"
 
@@ -38,7 +39,7 @@ constexpr const char* kSoundOffImage = "main_sound_off_btn.png";
 constexpr const char* kClick = "Button.mp3";
 
 void click() {
-  if (MUSIC == 1) engine::audio().playEffect(kClick);
+  screens::playEffect(kClick);
 }
 
 // A move-to over the entrance time with the back in-out ease.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/progress.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+
+namespace screens {
+
+// Plays a one-shot effect while sound is on; every effect of the game goes through here.
+inline void playEffect(const char* file) {
+  if (MUSIC == 1) engine::audio().playEffect(file);
+}
+
+}  // namespace screens
