@@ -56,7 +56,10 @@ async function waitForState(page, condition, timeout = 10_000) {
 // Opens the game in a fresh context and waits for the title screen's first frame. The page's
 // errors are collected; program log lines come as warnings and are not errors.
 async function openGame(contextOptions = {}) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...contextOptions });
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 720 },
+    ...contextOptions,
+  });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
@@ -64,7 +67,8 @@ async function openGame(contextOptions = {}) {
     if (message.type() === "error") errors.push(message.text());
   });
   await page.goto(siteUrl);
-  const first = await waitForState(page, "s.launched && s.scene === 'HelloWorld' && s.timings.first_frame_ms > 0", 60_000);
+  const first = await waitForState(page,
+    "s.launched && s.scene === 'HelloWorld' && s.timings.first_frame_ms > 0", 60_000);
   return { context, page, errors, first };
 }
 
@@ -112,7 +116,8 @@ async function openLevel1(page) {
 // Clicks level 1's first object where the catalogue puts it; returns the state once scored.
 async function findFirstObject(page) {
   const s = await state(page);
-  await page.mouse.click(...(await scenePointToPage(page, s, designToScene(s, LEVEL_1_FIRST_OBJECT))));
+  const at = await scenePointToPage(page, s, designToScene(s, LEVEL_1_FIRST_OBJECT));
+  await page.mouse.click(...at);
   return waitForState(page, "s.fields.score === 10");
 }
 
@@ -125,14 +130,16 @@ test("level 1 is played from the title with the mouse on a scaled canvas", async
   t.diagnostic(`page load to first frame ${first.timings.first_frame_ms.toFixed(0)} ms ` +
     `(program started ${first.timings.runtime_ms.toFixed(0)} ms, store loaded ` +
     `${first.timings.store_ready_ms.toFixed(0)} ms)`);
-  t.diagnostic(`game.wasm ${kib("game.wasm")}, game.data ${kib("game.data")}, game.js ${kib("game.js")}`);
+  t.diagnostic(
+    `game.wasm ${kib("game.wasm")}, game.data ${kib("game.data")}, game.js ${kib("game.js")}`);
   assert.equal(first.store.state, "persistent");
   assert.equal(first.store.values.get_score, 0, "a fresh browser profile starts with no progress");
 
   const level = await openLevel1(page);
   assert.equal(level.nodes.score_label.text, "0");
   assert.equal(level.target.index, 0);
-  assert.deepEqual(level.target.design.map(Math.round), [LEVEL_1_FIRST_OBJECT.x, LEVEL_1_FIRST_OBJECT.y],
+  assert.deepEqual(level.target.design.map(Math.round),
+    [LEVEL_1_FIRST_OBJECT.x, LEVEL_1_FIRST_OBJECT.y],
     "the level puts its first object where the catalogue says");
 
   // A level scene's frame time over the hook's window of the latest frames, all in the level.
@@ -170,6 +177,20 @@ test("a tap on a touch screen is a touch", async () => {
   await context.close();
 });
 
+test("after the window is resized, presses still land where the game draws", async () => {
+  const { context, page, errors } = await openGame({ viewport: { width: 1280, height: 720 } });
+  await page.setViewportSize({ width: 700, height: 900 });
+  const box = await page.locator("#canvas").boundingBox();
+  assert.ok(Math.abs(box.width - 700) <= 1 && Math.abs(box.height - 525) <= 1,
+    `canvas ${box.width}x${box.height} after the resize`);
+  await waitForState(page, `s.time >= ${TITLE_SETTLED_SECONDS}`);
+  await pressNode(page, "play_item");
+  const s = await waitForState(page, "s.scene === 'Level_Screen'");
+  assert.equal(s.scene, "Level_Screen");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("progress survives a reload", async () => {
   const { context, page, errors } = await openGame();
   await openLevel1(page);
@@ -185,7 +206,7 @@ test("progress survives a reload", async () => {
   await context.close();
 });
 
-test("without the browser's storage the game still runs, keeping progress for the session", async () => {
+test("without the browser's storage the game runs, keeping progress for the session", async () => {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   // As in a browser mode that refuses storage: opening a database throws.
   await context.addInitScript(() => {
