@@ -258,8 +258,14 @@ void KeyValueStore::setInteger(const std::string& key, int value) {
 }
 
 bool KeyValueStore::flush() {
+  // The observer hears of the flush once the file is in place (or the failure logged), so a
+  // host that copies the file elsewhere after a flush copies the new one.
+  const bool written = path_.empty() || writeFile();
   if (observer_ != nullptr) observer_->flushed();
-  if (path_.empty()) return true;
+  return written;
+}
+
+bool KeyValueStore::writeFile() {
   const std::string text = serialize(values_);
   const std::string tmp = path_ + ".tmp";
   const std::string bak = path_ + ".bak";

@@ -36,6 +36,7 @@ class KeyValueStore {
   static bool isValidKey(const std::string& key);
 
  private:
+  bool writeFile();
   std::map<std::string, int> values_;
   std::string path_;
   StoreObserver* observer_ = nullptr;

@@ -115,4 +115,24 @@ TEST_F(StoreTest, ObserverSeesEverySetAndFlush) {
   EXPECT_EQ(events[1].op, "flush");
 }
 
+TEST_F(StoreTest, ObserverHearsOfTheFlushOnceTheNewFileIsInPlace) {
+  // A host that copies the store elsewhere on every flush must find the new content.
+  struct Copier : engine::StoreObserver {
+    std::string path;
+    std::string seen;
+    void stored(const std::string&, int) override {}
+    void flushed() override {
+      std::ifstream in(path, std::ios::binary);
+      seen.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  } copier;
+  copier.path = path;
+  engine::KeyValueStore store;
+  store.open(path);
+  store.setObserver(&copier);
+  store.setInteger("get_LVL4_SCORE", 80);
+  ASSERT_TRUE(store.flush());
+  EXPECT_NE(copier.seen.find("get_LVL4_SCORE=80"), std::string::npos);
+}
+
 }  // namespace
