@@ -50,13 +50,7 @@ bool Menu::itemContains(Point world) const {
   for (const Node* n = this; n != nullptr; n = n->parent()) {
     if (!n->isVisible()) return false;
   }
-  const Transform t = item_->nodeToWorld();
-  const Size content = item_->contentSize();
-  const Point a = t.apply({0, 0});
-  const Point b = t.apply({content.width, content.height});
-  const Rect box{{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y},
-                 {a.x < b.x ? b.x - a.x : a.x - b.x, a.y < b.y ? b.y - a.y : a.y - b.y}};
-  return box.containsPoint(world);
+  return item_->worldBoundingBox().containsPoint(world);
 }
 
 bool Menu::touchBegan(Point world) {

@@ -89,6 +89,13 @@ Rect Node::boundingBox() const {
   return {{std::min(x0, x0 + w), std::min(y0, y0 + h)}, {std::fabs(w), std::fabs(h)}};
 }
 
+Rect Node::worldBoundingBox() const {
+  const Transform t = nodeToWorld();
+  const Point a = t.apply({0, 0});
+  const Point b = t.apply({content_size_.width, content_size_.height});
+  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
 void Node::runAction(std::unique_ptr<Action> action) {
   if (!action || !installed()) return;
   action->start(this);

@@ -76,6 +76,9 @@ class Node {
   // The content rectangle in the parent's coordinates, under the current position and scale.
   Rect boundingBox() const;
 
+  // The content rectangle in scene coordinates (window pixels), as drawn now.
+  Rect worldBoundingBox() const;
+
   // Maps this node's own coordinates to scene coordinates (window pixels).
   Transform nodeToWorld() const;
   Point convertToNodeSpace(Point world) const { return nodeToWorld().inverse(world); }

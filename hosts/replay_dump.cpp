@@ -77,14 +77,6 @@ void pair(JsonWriter& json, const char* key, double a, double b) {
 }
 
 // The content rectangle in scene coordinates.
-engine::Rect sceneBox(const engine::Node* node) {
-  const engine::Transform t = node->nodeToWorld();
-  const engine::Size c = node->contentSize();
-  const engine::Point a = t.apply({0, 0});
-  const engine::Point b = t.apply({c.width, c.height});
-  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-}
-
 void writeNode(JsonWriter& json, const engine::Node* node, int depth) {
   json.beginObject();
   json.key("name").value(node->name());
@@ -99,7 +91,7 @@ void writeNode(JsonWriter& json, const engine::Node* node, int depth) {
   const engine::Color3B c = node->color();
   json.key("color").beginArray().value(int{c.r}).value(int{c.g}).value(int{c.b}).endArray();
   json.key("z").value(node->zOrder());
-  const engine::Rect box = sceneBox(node);
+  const engine::Rect box = node->worldBoundingBox();
   json.key("box")
       .beginArray()
       .value(box.origin.x)

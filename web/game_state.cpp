@@ -24,14 +24,6 @@ constexpr float kDesignHeight = 768;
 constexpr int kMaxObjects = 64;
 
 // The content rectangle in scene coordinates.
-engine::Rect sceneBox(const engine::Node* node) {
-  const engine::Transform t = node->nodeToWorld();
-  const engine::Size c = node->contentSize();
-  const engine::Point a = t.apply({0, 0});
-  const engine::Point b = t.apply({c.width, c.height});
-  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-}
-
 // A node's anchor in scene coordinates: its position as its parent places it.
 engine::Point scenePosition(const engine::Node* node) {
   const engine::Node* parent = node->parent();
@@ -49,7 +41,7 @@ std::string nodeJson(const engine::Node* node) {
   json.key("actions").value(static_cast<int>(node->runningActions()));
   const engine::Point p = scenePosition(node);
   json.key("position").beginArray().value(p.x).value(p.y).endArray();
-  const engine::Rect box = sceneBox(node);
+  const engine::Rect box = node->worldBoundingBox();
   json.key("box")
       .beginArray()
       .value(box.origin.x)
