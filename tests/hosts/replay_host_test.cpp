@@ -11,24 +11,26 @@
 #include <string>
 #include <vector>
 
-#include "tests/hosts/json_value.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
 namespace fs = std::filesystem;
+// Objects keep their members in document order, so the key order of a line can be checked.
+using Json = nlohmann::ordered_json;
 
 struct ReplayRun {
   int status = -1;
   std::string out;
   std::string err;
-  std::vector<JsonValue> lines;
+  std::vector<Json> lines;
   bool parsed = true;  // every stdout line is one JSON object
 
   // The trace lines of one type (and op, when given).
-  std::vector<const JsonValue*> of(const std::string& type, const std::string& op = "") const {
-    std::vector<const JsonValue*> found;
-    for (const JsonValue& line : lines) {
-      if (line["type"].string == type && (op.empty() || line["op"].string == op)) {
+  std::vector<const Json*> of(const std::string& type, const std::string& op = "") const {
+    std::vector<const Json*> found;
+    for (const Json& line : lines) {
+      if (line.value("type", "") == type && (op.empty() || line.value("op", "") == op)) {
         found.push_back(&line);
       }
     }
@@ -78,8 +80,11 @@ class ReplayHost : public ::testing::Test {
     std::istringstream lines(run.out);
     std::string line;
     while (std::getline(lines, line)) {
-      JsonValue value;
-      if (!parseJson(line, value) || value.type != JsonValue::Type::Object) run.parsed = false;
+      Json value = Json::parse(line, nullptr, false);
+      if (!value.is_object()) {
+        run.parsed = false;
+        value = Json::object();
+      }
       run.lines.push_back(std::move(value));
     }
     return run;
@@ -89,9 +94,9 @@ class ReplayHost : public ::testing::Test {
   int runs_ = 0;
 };
 
-const JsonValue* findNode(const JsonValue& dump, const std::string& name) {
-  for (const JsonValue& node : dump["nodes"].items) {
-    if (node["name"].string == name) return &node;
+const Json* findNode(const Json& dump, const std::string& name) {
+  for (const Json& node : dump.at("nodes")) {
+    if (node.value("name", "") == name) return &node;
   }
   return nullptr;
 }
@@ -101,21 +106,22 @@ TEST_F(ReplayHost, LaunchTraceFollowsTheStartUpOrderAndTheDumpDescribesTheTitle)
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_TRUE(run.parsed) << run.out;
   std::vector<std::string> seen;
-  for (const JsonValue& line : run.lines) {
-    ASSERT_GE(line.keys().size(), 2u);
-    EXPECT_EQ(line.keys()[0], "t");
-    EXPECT_EQ(line.keys()[1], "type");
+  for (const Json& line : run.lines) {
+    ASSERT_GE(line.size(), 2u);
+    auto key = line.begin();
+    EXPECT_EQ(key.key(), "t");
+    EXPECT_EQ((++key).key(), "type");
     // Lines the engine logs about the asset pack (a build without one) are not the launch's.
-    const std::string& text = line["text"].string;
-    if (line["type"].string == "log" && text.rfind("Width=", 0) != 0 &&
-        text.rfind("Height=", 0) != 0 && text.rfind("scaleFactor", 0) != 0) {
+    const std::string text = line.value("text", "");
+    if (line.at("type") == "log" && text.rfind("Width=", 0) != 0 && text.rfind("Height=", 0) != 0 &&
+        text.rfind("scaleFactor", 0) != 0) {
       continue;
     }
-    std::string entry = line["type"].string;
-    if (line.has("op")) entry += " " + line["op"].string;
-    if (line.has("file")) entry += " " + line["file"].string;
-    if (line.has("value")) entry += " " + std::to_string(line["value"].number);
-    if (line.has("name")) entry += " " + line["name"].string;
+    std::string entry = line.at("type").get<std::string>();
+    if (line.contains("op")) entry += " " + line.at("op").get<std::string>();
+    if (line.contains("file")) entry += " " + line.at("file").get<std::string>();
+    if (line.contains("value")) entry += " " + std::to_string(line.at("value").get<double>());
+    if (line.contains("name")) entry += " " + line.at("name").get<std::string>();
     seen.push_back(entry);
   }
   // The title's set-up (its log lines and its volume), then the music, then the title runs.
@@ -131,34 +137,35 @@ TEST_F(ReplayHost, LaunchTraceFollowsTheStartUpOrderAndTheDumpDescribesTheTitle)
       "dump",
   };
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(run.lines[0]["text"].string, "Width=1024.000000");
+  EXPECT_EQ(run.lines.at(0).at("text").get<std::string>(), "Width=1024.000000");
   ASSERT_FALSE(run.of("music", "play").empty());
-  EXPECT_TRUE((*run.of("music", "play")[0])["loop"].boolean);
-  for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) EXPECT_EQ(run.lines[i]["t"].number, 0);
+  EXPECT_TRUE(run.of("music", "play")[0]->at("loop").get<bool>());
+  for (std::size_t i = 0; i + 1 < run.lines.size(); ++i)
+    EXPECT_EQ(run.lines[i].at("t").get<double>(), 0);
 
-  const JsonValue& dump = run.lines.back();
-  EXPECT_EQ(dump["scene"].string, "HelloWorld");
-  const JsonValue& globals = dump["globals"];
-  ASSERT_EQ(globals.members.size(), 21u);
-  for (const auto& [name, value] : globals.members) {
-    EXPECT_EQ(value.number, name == "MUSIC" ? 1 : 0) << name;
+  const Json& dump = run.lines.back();
+  EXPECT_EQ(dump.at("scene").get<std::string>(), "HelloWorld");
+  const Json& globals = dump.at("globals");
+  ASSERT_EQ(globals.size(), 21u);
+  for (const auto& [name, value] : globals.items()) {
+    EXPECT_EQ(value.get<double>(), name == "MUSIC" ? 1 : 0) << name;
   }
-  EXPECT_TRUE(globals.has("LVL10_SCORE"));
-  EXPECT_TRUE(globals.has("LVL2_UNLOCK"));
-  EXPECT_FALSE(globals.has("LVL1_UNLOCK"));
-  EXPECT_EQ(dump["fields"]["scaleX"].number, 1);
-  EXPECT_EQ(dump["fields"]["sound_btn"].string, "sound_btn");
+  EXPECT_TRUE(globals.contains("LVL10_SCORE"));
+  EXPECT_TRUE(globals.contains("LVL2_UNLOCK"));
+  EXPECT_FALSE(globals.contains("LVL1_UNLOCK"));
+  EXPECT_EQ(dump.at("fields").at("scaleX").get<double>(), 1);
+  EXPECT_EQ(dump.at("fields").at("sound_btn").get<std::string>(), "sound_btn");
 
-  const JsonValue* sound = findNode(dump, "sound_btn");
+  const Json* sound = findNode(dump, "sound_btn");
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ((*sound)["kind"].string, "Sprite");
-  EXPECT_EQ((*sound)["image"].string, "main_sound_btn.png");
-  EXPECT_NEAR((*sound)["position"][0].number, -1026.231789, 1e-3);
-  EXPECT_EQ((*sound)["visible"].boolean, true);
-  const JsonValue* item = findNode(dump, "play_item");
+  EXPECT_EQ(sound->at("kind").get<std::string>(), "Sprite");
+  EXPECT_EQ(sound->at("image").get<std::string>(), "main_sound_btn.png");
+  EXPECT_NEAR(sound->at("position").at(0).get<double>(), -1026.231789, 1e-3);
+  EXPECT_EQ(sound->at("visible").get<bool>(), true);
+  const Json* item = findNode(dump, "play_item");
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ((*item)["actions"].number, 1);  // the pulse
-  EXPECT_EQ((*item)["depth"].number, 2);    // inside play_menu
+  EXPECT_EQ(item->at("actions").get<double>(), 1);  // the pulse
+  EXPECT_EQ(item->at("depth").get<double>(), 2);    // inside play_menu
 }
 
 struct BadScript {
@@ -223,8 +230,8 @@ TEST_F(ReplayHost, TwoRunsOfOneScriptPrintTheSameBytes) {
   EXPECT_EQ(first.out, second.out);
   // The session reached the level select screen through the fade.
   ASSERT_EQ(first.of("scene", "replace").size(), 1u);
-  EXPECT_EQ((*first.of("scene", "replace")[0])["name"].string, "Level_Screen");
-  EXPECT_EQ(first.lines.back()["scene"].string, "Level_Screen");
+  EXPECT_EQ(first.of("scene", "replace")[0]->at("name").get<std::string>(), "Level_Screen");
+  EXPECT_EQ(first.lines.back().at("scene").get<std::string>(), "Level_Screen");
   // The same script on standard input prints the same trace.
   EXPECT_EQ(replay(kSession, "-").out, first.out);
 }
@@ -235,24 +242,25 @@ TEST_F(ReplayHost, TapDesignMapsThroughTheWindowSizeAndTapUsesViewPixels) {
       replay("wait 1.5\ntap-design 73.768211 74.416718\nwait 0.3\ndump\n", "--size 1280x600");
   ASSERT_EQ(design.status, 0) << design.err;
   ASSERT_EQ(design.of("effect").size(), 1u);
-  EXPECT_EQ((*design.of("effect")[0])["file"].string, "Button.mp3");
-  const JsonValue& dump = design.lines.back();
-  EXPECT_EQ(dump["globals"]["MUSIC"].number, 0);
-  EXPECT_NEAR(dump["fields"]["touch_point"]["x"].number, 73.768211 * 1.25, 1e-3);
-  EXPECT_NEAR(dump["fields"]["touch_point"]["y"].number, 74.416718 * 0.78125, 1e-3);
-  const JsonValue* sound = findNode(dump, "sound_btn");
+  EXPECT_EQ(design.of("effect")[0]->at("file").get<std::string>(), "Button.mp3");
+  const Json& dump = design.lines.back();
+  EXPECT_EQ(dump.at("globals").at("MUSIC").get<double>(), 0);
+  EXPECT_NEAR(dump.at("fields").at("touch_point").at("x").get<double>(), 73.768211 * 1.25, 1e-3);
+  EXPECT_NEAR(dump.at("fields").at("touch_point").at("y").get<double>(), 74.416718 * 0.78125, 1e-3);
+  const Json* sound = findNode(dump, "sound_btn");
   ASSERT_NE(sound, nullptr);
-  EXPECT_NEAR((*sound)["position"][0].number, 73.768211 * 1.25, 1e-3);
+  EXPECT_NEAR(sound->at("position").at(0).get<double>(), 73.768211 * 1.25, 1e-3);
   // Pressed once: the uniform mean scale.
-  EXPECT_NEAR((*sound)["scale"][0].number, (1.25 + 0.78125) * 0.5, 1e-5);
-  EXPECT_NEAR((*sound)["scale"][1].number, (1.25 + 0.78125) * 0.5, 1e-5);
+  EXPECT_NEAR(sound->at("scale").at(0).get<double>(), (1.25 + 0.78125) * 0.5, 1e-5);
+  EXPECT_NEAR(sound->at("scale").at(1).get<double>(), (1.25 + 0.78125) * 0.5, 1e-5);
 
   // The same numbers as view pixels land at the top left, far from the switch.
   const ReplayRun view = replay("wait 1.5\ntap 73.768211 74.416718\ndump\n", "--size 1280x600");
   ASSERT_EQ(view.status, 0) << view.err;
   EXPECT_TRUE(view.of("effect").empty());
-  EXPECT_EQ(view.lines.back()["globals"]["MUSIC"].number, 1);
-  EXPECT_NEAR(view.lines.back()["fields"]["touch_point"]["y"].number, 600 - 74.416718, 1e-3);
+  EXPECT_EQ(view.lines.back().at("globals").at("MUSIC").get<double>(), 1);
+  EXPECT_NEAR(view.lines.back().at("fields").at("touch_point").at("y").get<double>(),
+              600 - 74.416718, 1e-3);
 }
 
 TEST_F(ReplayHost, LifecycleAndANewSurfaceShowInTheTraceAndTimeStandsStillInTheBackground) {
@@ -260,11 +268,11 @@ TEST_F(ReplayHost, LifecycleAndANewSurfaceShowInTheTraceAndTimeStandsStillInTheB
       replay("wait 0.5\nbackground\nwait 1\nforeground\nsurface 800 600\nframes 1\ndump\n");
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> after_launch;
-  for (const JsonValue& line : run.lines) {
-    if (line["t"].number == 0) continue;
-    std::string entry = line["type"].string;
-    if (line.has("op")) entry += " " + line["op"].string;
-    if (line.has("step")) entry += " " + line["step"].string;
+  for (const Json& line : run.lines) {
+    if (line.at("t").get<double>() == 0) continue;
+    std::string entry = line.at("type").get<std::string>();
+    if (line.contains("op")) entry += " " + line.at("op").get<std::string>();
+    if (line.contains("step")) entry += " " + line.at("step").get<std::string>();
     after_launch.push_back(entry);
   }
   const std::vector<std::string> expected = {
@@ -281,25 +289,25 @@ TEST_F(ReplayHost, LifecycleAndANewSurfaceShowInTheTraceAndTimeStandsStillInTheB
       "dump",
   };
   EXPECT_EQ(after_launch, expected);
-  EXPECT_NEAR(run.of("music", "resume")[0]->operator[]("t").number, 0.5, 1e-6);
-  const JsonValue& dump = run.lines.back();
-  EXPECT_NEAR(dump["t"].number, 0.5 + 1.0 / 60, 1e-6);
-  EXPECT_EQ(dump["scene"].string, "HelloWorld");
-  EXPECT_EQ(dump["fields"]["win_size"]["width"].number, 1024);
+  EXPECT_NEAR(run.of("music", "resume")[0]->at("t").get<double>(), 0.5, 1e-6);
+  const Json& dump = run.lines.back();
+  EXPECT_NEAR(dump.at("t").get<double>(), 0.5 + 1.0 / 60, 1e-6);
+  EXPECT_EQ(dump.at("scene").get<std::string>(), "HelloWorld");
+  EXPECT_EQ(dump.at("fields").at("win_size").at("width").get<double>(), 1024);
 }
 
 TEST_F(ReplayHost, SoundOffDoesNotSurviveARestartAndTheTemporaryStoreIsRemoved) {
   const std::string store = (dir_ / "progress.store").string();
   const ReplayRun off = replay("wait 1.5\ntap-node sound_btn\ndump\n", "--store " + quoted(store));
   ASSERT_EQ(off.status, 0) << off.err;
-  EXPECT_EQ(off.lines.back()["globals"]["MUSIC"].number, 0);
+  EXPECT_EQ(off.lines.back().at("globals").at("MUSIC").get<double>(), 0);
 
   const ReplayRun again = replay("dump\n", "--store " + quoted(store));
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.lines.back()["globals"]["MUSIC"].number, 1);
+  EXPECT_EQ(again.lines.back().at("globals").at("MUSIC").get<double>(), 1);
   const auto volumes = again.of("music", "volume");
   ASSERT_FALSE(volumes.empty());
-  EXPECT_EQ((*volumes.back())["value"].number, 0.5);
+  EXPECT_EQ(volumes.back()->at("value").get<double>(), 0.5);
 
   // Without --store the run keeps its store in a fresh temporary folder and removes it.
   const fs::path tmp = dir_ / "tmp";

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/hosts/json_value.h"
+#include <nlohmann/json.hpp>
+
 #include "tests/replays/line_diff.h"
 #include "tests/replays/trace_text.h"
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 const std::string kScript = std::string(HO_SOURCE_DIR) + "/tests/replays/full_game.txt";
 const std::string kGolden = std::string(HO_SOURCE_DIR) + "/tests/replays/full_game.golden";
@@ -24,12 +27,12 @@ const std::string kGolden = std::string(HO_SOURCE_DIR) + "/tests/replays/full_ga
 struct Replay {
   int status = -1;
   std::string trace;
-  std::vector<JsonValue> lines;
+  std::vector<Json> lines;
 
-  std::vector<const JsonValue*> of(const std::string& type, const std::string& op = "") const {
-    std::vector<const JsonValue*> found;
-    for (const JsonValue& line : lines) {
-      if (line["type"].string == type && (op.empty() || line["op"].string == op)) {
+  std::vector<const Json*> of(const std::string& type, const std::string& op = "") const {
+    std::vector<const Json*> found;
+    for (const Json& line : lines) {
+      if (line.value("type", "") == type && (op.empty() || line.value("op", "") == op)) {
         found.push_back(&line);
       }
     }
@@ -53,8 +56,8 @@ Replay replay(const std::string& script) {
   std::istringstream text(run.trace);
   std::string line;
   while (std::getline(text, line)) {
-    JsonValue value;
-    if (parseJson(line, value)) run.lines.push_back(std::move(value));
+    Json value = Json::parse(line, nullptr, false);
+    if (value.is_object()) run.lines.push_back(std::move(value));
   }
   return run;
 }
@@ -67,9 +70,9 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-const JsonValue* findNode(const JsonValue& dump, const std::string& name) {
-  for (const JsonValue& node : dump["nodes"].items) {
-    if (node["name"].string == name) return &node;
+const Json* findNode(const Json& dump, const std::string& name) {
+  for (const Json& node : dump.at("nodes")) {
+    if (node.value("name", "") == name) return &node;
   }
   return nullptr;
 }
@@ -81,8 +84,8 @@ TEST(FullGameReplay, PlaysFromLaunchThroughTwoLevelsAndBackToTheTitle) {
 
   // Every change of screen, in order; each replacement is the 1.0 s fade to a new scene.
   std::vector<std::string> scenes;
-  for (const JsonValue* e : run.of("scene"))
-    scenes.push_back((*e)["op"].string + " " + (*e)["name"].string);
+  for (const Json* e : run.of("scene"))
+    scenes.push_back(e->at("op").get<std::string>() + " " + e->at("name").get<std::string>());
   EXPECT_EQ(scenes,
             (std::vector<std::string>{"run HelloWorld", "replace Level_Screen", "replace Level_1",
                                       "replace Level_Screen", "replace Level_2",
@@ -90,9 +93,9 @@ TEST(FullGameReplay, PlaysFromLaunchThroughTwoLevelsAndBackToTheTitle) {
 
   // What the completion of level 1 stored; the game over of level 2 stores nothing.
   std::vector<std::string> stored;
-  for (const JsonValue* e : run.of("store", "set")) {
-    stored.push_back((*e)["key"].string + "=" +
-                     std::to_string(static_cast<int>((*e)["value"].number)));
+  for (const Json* e : run.of("store", "set")) {
+    stored.push_back(e->at("key").get<std::string>() + "=" +
+                     std::to_string(static_cast<int>(e->at("value").get<double>())));
   }
   EXPECT_EQ(stored,
             (std::vector<std::string>{"get_score=10", "get_score=20", "get_score=30",
@@ -102,7 +105,7 @@ TEST(FullGameReplay, PlaysFromLaunchThroughTwoLevelsAndBackToTheTitle) {
   EXPECT_EQ(run.of("store", "flush").size(), stored.size());
 
   std::vector<std::string> effects;
-  for (const JsonValue* e : run.of("effect")) effects.push_back((*e)["file"].string);
+  for (const Json* e : run.of("effect")) effects.push_back(e->at("file").get<std::string>());
   const auto count = [&](const std::string& file) {
     return std::count(effects.begin(), effects.end(), file);
   };
@@ -114,41 +117,41 @@ TEST(FullGameReplay, PlaysFromLaunchThroughTwoLevelsAndBackToTheTitle) {
   EXPECT_EQ(count("Scroll.mp3"), 2);
 
   // The dumps along the way: the screens' states at each stop of the script.
-  const std::vector<const JsonValue*> dumps = run.of("dump");
+  const std::vector<const Json*> dumps = run.of("dump");
   ASSERT_EQ(dumps.size(), 9u);
   std::vector<std::string> dumped;
-  for (const JsonValue* d : dumps) dumped.push_back((*d)["scene"].string);
+  for (const Json* d : dumps) dumped.push_back(d->at("scene").get<std::string>());
   EXPECT_EQ(dumped, (std::vector<std::string>{"HelloWorld", "Level_Screen", "Level_1", "Level_1",
                                               "Level_Screen", "Level_2", "Level_2", "Level_Screen",
                                               "HelloWorld"}));
-  const JsonValue& first_select = *dumps[1];
-  const JsonValue& completed = *dumps[3];
-  const JsonValue& second_select = *dumps[4];
-  const JsonValue& lost = *dumps[6];
-  const JsonValue& last = *dumps[8];
+  const Json& first_select = *dumps[1];
+  const Json& completed = *dumps[3];
+  const Json& second_select = *dumps[4];
+  const Json& lost = *dumps[6];
+  const Json& last = *dumps[8];
 
   // Level 2 is locked on the first visit and open on the second.
-  EXPECT_EQ(first_select["globals"]["LVL2_UNLOCK"].number, 0);
+  EXPECT_EQ(first_select.at("globals").at("LVL2_UNLOCK").get<double>(), 0);
   ASSERT_NE(findNode(first_select, "locks[0]"), nullptr);
-  EXPECT_TRUE((*findNode(first_select, "locks[0]"))["visible"].boolean);
-  EXPECT_EQ(second_select["globals"]["LVL2_UNLOCK"].number, 1);
-  EXPECT_FALSE((*findNode(second_select, "locks[0]"))["visible"].boolean);
-  EXPECT_TRUE((*findNode(second_select, "locks[1]"))["visible"].boolean);
-  EXPECT_EQ(second_select["fields"]["page"].number, 0);
+  EXPECT_TRUE(findNode(first_select, "locks[0]")->at("visible").get<bool>());
+  EXPECT_EQ(second_select.at("globals").at("LVL2_UNLOCK").get<double>(), 1);
+  EXPECT_FALSE(findNode(second_select, "locks[0]")->at("visible").get<bool>());
+  EXPECT_TRUE(findNode(second_select, "locks[1]")->at("visible").get<bool>());
+  EXPECT_EQ(second_select.at("fields").at("page").get<double>(), 0);
 
-  EXPECT_EQ(completed["fields"]["score"].number, 100);
-  EXPECT_EQ(completed["globals"]["LVL1_SCORE"].number, 100);
+  EXPECT_EQ(completed.at("fields").at("score").get<double>(), 100);
+  EXPECT_EQ(completed.at("globals").at("LVL1_SCORE").get<double>(), 100);
   EXPECT_NE(findNode(completed, "lc_home_item"), nullptr);
 
-  EXPECT_EQ(lost["fields"]["score"].number, -25);
+  EXPECT_EQ(lost.at("fields").at("score").get<double>(), -25);
   EXPECT_NE(findNode(lost, "go_home_item"), nullptr);
-  EXPECT_EQ(lost["globals"]["LVL2_SCORE"].number, 0);
-  EXPECT_EQ(lost["globals"]["LVL3_UNLOCK"].number, 0);
+  EXPECT_EQ(lost.at("globals").at("LVL2_SCORE").get<double>(), 0);
+  EXPECT_EQ(lost.at("globals").at("LVL3_UNLOCK").get<double>(), 0);
 
   // Home again: the title, with the progress of this run still in the globals.
-  EXPECT_EQ(last["globals"]["LVL2_UNLOCK"].number, 1);
-  EXPECT_EQ(last["globals"]["LVL1_SCORE"].number, 100);
-  EXPECT_EQ(last["globals"]["MUSIC"].number, 1);
+  EXPECT_EQ(last.at("globals").at("LVL2_UNLOCK").get<double>(), 1);
+  EXPECT_EQ(last.at("globals").at("LVL1_SCORE").get<double>(), 100);
+  EXPECT_EQ(last.at("globals").at("MUSIC").get<double>(), 1);
 }
 
 TEST(FullGameReplay, TwoRunsPrintTheSameTraceByteForByte) {
