@@ -1,10 +1,10 @@
 #include "app/game_app.h"
 
-#include "app/progress.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "screens/progress.h"
 #include "screens/title/hello_world.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/progress.h"
 #include "engine/inspector.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -17,6 +16,7 @@
 #include "hosts/field_tree.h"
 #include "hosts/json_writer.h"
 #include "hosts/replay_trace.h"
+#include "screens/progress.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/progress.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "screens/progress.h"
 
 namespace screens {
 

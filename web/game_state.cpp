@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "app/progress.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/inspector.h"
@@ -16,6 +15,7 @@
 #include "engine/scene.h"
 #include "hosts/field_tree.h"
 #include "hosts/json_writer.h"
+#include "screens/progress.h"
 
 namespace {
 

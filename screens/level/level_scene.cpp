@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/progress.h"
 #include "engine/actions.h"
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -19,6 +18,7 @@
 #include "screens/design_space.h"
 #include "screens/effects.h"
 #include "screens/level/ad_settings.h"
+#include "screens/progress.h"
 #include "screens/screen_setup.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/progress.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -15,6 +14,7 @@
 #include "screens/design_space.h"
 #include "screens/effects.h"
 #include "screens/level/levels.h"
+#include "screens/progress.h"
 #include "screens/screen_setup.h"
 #include "screens/title/hello_world.h"
 

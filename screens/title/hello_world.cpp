@@ -1,6 +1,5 @@
 #include "screens/title/hello_world.h"
 
-#include "app/progress.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -15,6 +14,7 @@
 #include "screens/design_space.h"
 #include "screens/effects.h"
 #include "screens/levelselect/level_screen.h"
+#include "screens/progress.h"
 #include "screens/screen_setup.h"
 
 namespace {

@@ -11,7 +11,6 @@
 
 #include "app/game_app.h"
 #include "app/native_entry.h"
-#include "app/progress.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -19,6 +18,7 @@
 #include "engine/key_value_store.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "screens/progress.h"
 #include "tests/support/test_world.h"
 
 namespace {

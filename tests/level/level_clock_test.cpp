@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/progress.h"
 #include "engine/key_value_store.h"
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
+#include "screens/progress.h"
 #include "tests/level/level_world.h"
 
 namespace level_testing {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/progress.h"
 #include "engine/director.h"
 #include "engine/key_value_store.h"
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "screens/progress.h"
 #include "tests/level/level_world.h"
 
 namespace level_testing {

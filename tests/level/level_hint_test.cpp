@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/progress.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "screens/progress.h"
 #include "tests/level/level_world.h"
 
 namespace level_testing {

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "app/progress.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -15,6 +14,7 @@
 #include "engine/texture_cache.h"
 #include "screens/level/level_catalogue.h"
 #include "screens/level/levels.h"
+#include "screens/progress.h"
 #include "tests/level/level_world.h"
 
 namespace level_testing {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "app/progress.h"
 #include "engine/audio.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "screens/progress.h"
 #include "tests/level/level_world.h"
 
 namespace level_testing {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/progress.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/level/levels.h"
+#include "screens/progress.h"
 
 namespace fs = std::filesystem;
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/progress.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "screens/levelselect/level_screen.h"
+#include "screens/progress.h"
 #include "tests/support/test_world.h"
 
 namespace levelselect_testing {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/progress.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "screens/progress.h"
 #include "screens/title/hello_world.h"
 #include "tests/support/test_world.h"
 

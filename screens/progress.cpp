@@ -1,4 +1,4 @@
-#include "app/progress.h"
+#include "screens/progress.h"
 
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
