@@ -80,9 +80,6 @@ class Director {
   void addUpdatable(Node* node);
   void removeUpdatable(Node* node);
 
-  // True while a frame is in progress; the frame number runs from 1.
-  bool inFrame() const { return in_frame_; }
-
   // Called by a node's destructor: forgets the touches it holds.
   void forgetNode(const Node* node);
 

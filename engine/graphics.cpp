@@ -1,9 +1,7 @@
 #include "engine/graphics.h"
 
 #include "engine/engine.h"
-#include "engine/notifications.h"
 #include "engine/platform.h"
-#include "engine/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -37,8 +35,9 @@ void reloadDefaultShaders() {
 void initPrimitives() {
   rebuild(GraphicsStep::InitPrimitives);
 }
+// The cache keeps every texture's size and identity, so every sprite keeps its rectangle;
+// the renderer reloads pixels into its own cache.
 void reloadAllTextures() {
-  if (installed()) textures().reloadAll();
   rebuild(GraphicsStep::ReloadTextures);
 }
 void resetDirectorDefaults() {

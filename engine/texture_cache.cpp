@@ -60,13 +60,4 @@ const Texture* TextureCache::addImageData(const std::string& name,
   return raw;
 }
 
-void TextureCache::reloadAll() {
-  // Sizes and identities stay, so every sprite keeps its rectangle; backends reload pixels
-  // for their own caches when told to rebuild.
-}
-
-void TextureCache::clear() {
-  textures_.clear();
-}
-
 }  // namespace engine

@@ -30,9 +30,6 @@ class TextureCache {
   const Texture* get(const std::string& name);
   // A texture from the bytes of an image file (a particle file's embedded image).
   const Texture* addImageData(const std::string& name, std::vector<std::uint8_t> bytes);
-  // Reloads every texture (graphics rebuild for a new surface).
-  void reloadAll();
-  void clear();
   std::size_t count() const { return textures_.size(); }
 
  private:

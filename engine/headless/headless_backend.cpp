@@ -117,10 +117,8 @@ bool HeadlessBackend::imageSizeFromMemory(const std::vector<std::uint8_t>& bytes
   return readImageSize(bytes, out);
 }
 
-void HeadlessBackend::render(const RenderList& list, Size) {
-  ++frames_rendered_;
-  last_render_items_ = list.size();
-}
+// Nothing is drawn: the tests and the replay host read the scene graph itself.
+void HeadlessBackend::render(const RenderList&, Size) {}
 
 void HeadlessBackend::rebuild(GraphicsStep step) {
   record("graphics", "rebuild", graphicsStepName(step));

@@ -43,8 +43,6 @@ class HeadlessBackend : public ImageLoader,
   std::vector<Event> eventsOf(const std::string& type, const std::string& op = "") const;
   // Log lines, in order.
   std::vector<std::string> logLines() const;
-  std::uint64_t framesRendered() const { return frames_rendered_; }
-  std::size_t lastRenderItems() const { return last_render_items_; }
   // Echo log lines to stderr as they arrive (the replay host does).
   void setEchoLog(bool echo) { echo_log_ = echo; }
 
@@ -72,8 +70,6 @@ class HeadlessBackend : public ImageLoader,
               bool loop = false);
 
   std::vector<Event> events_;
-  std::uint64_t frames_rendered_ = 0;
-  std::size_t last_render_items_ = 0;
   bool echo_log_ = false;
 };
 
