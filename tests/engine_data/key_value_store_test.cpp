@@ -120,6 +120,7 @@ TEST_F(KeyValueStoreTest, EveryTornOrGarbageFileFallsBackToTheBackup) {
       "",
       "\n",
       "garbage",
+      "\x89PNG garbage\n",
       std::string(64, '\0'),
       "hidden-objects-store 1\nk=2\n",
       edited,
@@ -159,6 +160,22 @@ TEST_F(KeyValueStoreTest, DamagedFileWithoutGoodBackupStartsEmptyAndKeepsTheFile
   EXPECT_EQ(readFile(path + ".damaged"), "torn");
 }
 
+TEST_F(KeyValueStoreTest, AChangedValueWithoutABackupFailsTheChecksumAndStartsEmpty) {
+  engine::KeyValueStore store;
+  ASSERT_TRUE(store.open(path));
+  store.setInteger("get_LVL1_SCORE", 40);
+  ASSERT_TRUE(store.flush());  // the only generation: no backup yet
+  std::string text = readFile(path);
+  text[text.find("40")] = '9';  // same length, wrong checksum
+  writeFile(path, text);
+  backend.clearEvents();
+  engine::KeyValueStore reopened;
+  EXPECT_FALSE(reopened.open(path));
+  EXPECT_EQ(reopened.getInteger("get_LVL1_SCORE"), 0);
+  EXPECT_EQ(readFile(path + ".damaged"), text);
+  EXPECT_EQ(backend.logLines().size(), 1u);
+}
+
 TEST_F(KeyValueStoreTest, RecoveredValuesAreSavedByTheNextFlush) {
   writeTwoGenerations(1, 2);
   writeFile(path, "garbage");
@@ -176,7 +193,7 @@ TEST_F(KeyValueStoreTest, RecoveredValuesAreSavedByTheNextFlush) {
 
 TEST_F(KeyValueStoreTest, MissingFileWithABackupRestoresIt) {
   writeTwoGenerations(1, 2);
-  fs::remove(path);
+  fs::remove(path);  // as if the process died between the two renames of a flush
   engine::KeyValueStore store;
   EXPECT_TRUE(store.open(path));
   EXPECT_EQ(store.getInteger("k"), 1);
@@ -211,21 +228,44 @@ TEST_F(KeyValueStoreTest, RefusesKeysTheFileCannotHold) {
   EXPECT_TRUE(reopened.open(path));  // nothing refused reached the file
 }
 
-TEST_F(KeyValueStoreTest, ObserverSeesEverySetAndEveryFlush) {
+TEST_F(KeyValueStoreTest, ObserverSeesEverySetAndEveryFlushOfAFileOrAnInMemoryStore) {
+  for (const std::string& where : {path, std::string()}) {
+    SCOPED_TRACE(where.empty() ? "in memory" : where);
+    backend.clearEvents();
+    engine::KeyValueStore store;
+    store.setObserver(&backend);
+    store.open(where);
+    store.setInteger("a", 1);
+    store.setInteger("a", 2);
+    store.flush();
+    store.flush();
+    const auto events = backend.eventsOf("store");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].op, "set");
+    EXPECT_EQ(events[0].text, "a");
+    EXPECT_EQ(events[0].value, 1);
+    EXPECT_EQ(events[1].op, "set");
+    EXPECT_EQ(events[1].value, 2);
+    EXPECT_EQ(events[2].op, "flush");
+    EXPECT_EQ(events[3].op, "flush");
+  }
+}
+
+TEST_F(KeyValueStoreTest, ObserverHearsOfTheFlushOnceTheNewFileIsInPlace) {
+  // A host that copies the store elsewhere on every flush must find the new content.
+  struct Copier : engine::StoreObserver {
+    std::string path;
+    std::string seen;
+    void stored(const std::string&, int) override {}
+    void flushed() override { seen = readFile(path); }
+  } copier;
+  copier.path = path;
   engine::KeyValueStore store;
-  store.setObserver(&backend);
   store.open(path);
-  store.setInteger("a", 1);
-  store.setInteger("a", 2);
-  store.flush();
-  store.flush();
-  const auto events = backend.eventsOf("store");
-  ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(events[0].op, "set");
-  EXPECT_EQ(events[1].op, "set");
-  EXPECT_EQ(events[1].value, 2);
-  EXPECT_EQ(events[2].op, "flush");
-  EXPECT_EQ(events[3].op, "flush");
+  store.setObserver(&copier);
+  store.setInteger("get_LVL4_SCORE", 80);
+  ASSERT_TRUE(store.flush());
+  EXPECT_NE(copier.seen.find("get_LVL4_SCORE=80"), std::string::npos);
 }
 
 TEST_F(KeyValueStoreTest, FailedFlushLogsAndKeepsTheValues) {
