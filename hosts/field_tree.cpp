@@ -3,7 +3,7 @@
 #include <cctype>
 #include <variant>
 
-#include "hosts/json_writer.h"
+#include "hosts/common/json_writer.h"
 
 struct FieldTree::Member {
   std::string key;
@@ -103,7 +103,7 @@ void FieldTree::add(const std::string& name, std::string json) {
   whole->value_ = std::move(json);
 }
 
-void FieldTree::write(JsonWriter& out) const {
+void FieldTree::write(hosts::JsonWriter& out) const {
   switch (shape_) {
     case Shape::Empty:
       out.beginObject().endObject();

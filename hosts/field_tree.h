@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace hosts {
 class JsonWriter;
+}
 
 // Groups a screen's flat field names into nested JSON: "touch_point.x" and "touch_point.y"
 // become one object, "found[0]" … "found[9]" one array (gaps filled with null). Members keep
@@ -19,7 +21,7 @@ class FieldTree {
   // `json` is a ready JSON value. A name that does not parse as a path, or that clashes with
   // one already given, is kept whole as a key of the top level.
   void add(const std::string& name, std::string json);
-  void write(JsonWriter& out) const;
+  void write(hosts::JsonWriter& out) const;
 
  private:
   struct Member;

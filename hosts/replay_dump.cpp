@@ -13,10 +13,14 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "hosts/common/json_writer.h"
 #include "hosts/field_tree.h"
-#include "hosts/json_writer.h"
 #include "hosts/replay_trace.h"
 #include "screens/progress.h"
+
+using hosts::jsonNumber;
+using hosts::jsonQuote;
+using hosts::JsonWriter;
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "hosts/replay_script.h"
 #include "hosts/replay_trace.h"
 #include "hosts/temporary_directory.h"
+#include "screens/design_space.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ class ReplaySession {
         return true;
       case Kind::TapDesign: {
         const engine::Size w = director.winSize();
-        const engine::Point scene{static_cast<float>(c.x) * w.width / 1024.0f,
-                                  static_cast<float>(c.y) * w.height / 768.0f};
+        const engine::Point scene{static_cast<float>(c.x) * w.width / screens::kDesignSize.width,
+                                  static_cast<float>(c.y) * w.height / screens::kDesignSize.height};
         tapView({scene.x, w.height - scene.y});
         return true;
       }

@@ -1,28 +1,13 @@
 #include "hosts/replay_options.h"
 
-#include <cstdlib>
 #include <string>
+
+#include "hosts/common/option_values.h"
 
 namespace {
 
-constexpr long kMaxSide = 16384;
-constexpr long kMaxFps = 1000;
-
-bool parseInt(const std::string& text, long low, long high, int& out) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  if (text.size() > 6) return false;
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (value < low || value > high) return false;
-  out = static_cast<int>(value);
-  return true;
-}
-
-bool parseSize(const std::string& text, int& width, int& height) {
-  const std::size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  return parseInt(text.substr(0, x), 1, kMaxSide, width) &&
-         parseInt(text.substr(x + 1), 1, kMaxSide, height);
-}
+constexpr hosts::SizeRange kSizes{1, 1, 16384, 16384};
+constexpr hosts::WholeNumberRange kFps{1, 1000};
 
 }  // namespace
 
@@ -39,14 +24,10 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& out, std::string& 
         return false;
       }
       const std::string value = argv[++i];
-      if (arg == "--size" && !parseSize(value, out.width, out.height)) {
-        error = "--size takes WxH with whole numbers from 1 to 16384, not '" + value + "'";
+      if (arg == "--size" && !hosts::parseSize(arg, value, kSizes, out.width, out.height, error))
         return false;
-      }
-      if (arg == "--fps" && !parseInt(value, 1, kMaxFps, out.fps)) {
-        error = "--fps takes a whole number from 1 to 1000, not '" + value + "'";
+      if (arg == "--fps" && !hosts::parseWholeNumber(arg, value, kFps, out.fps, error))
         return false;
-      }
       if ((arg == "--store" || arg == "--assets") && value.empty()) {
         error = arg + " needs a value";
         return false;

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "screens/design_space.h"
+
 // The replay host's command line:
 //   replay [--size WxH] [--store FILE] [--assets DIR] [--fps N] SCRIPT
 struct ReplayOptions {
-  int width = 1024;
-  int height = 768;
+  int width = static_cast<int>(screens::kDesignSize.width);
+  int height = static_cast<int>(screens::kDesignSize.height);
   std::string store;   // empty: a fresh temporary store, removed at exit
   std::string assets;  // empty: the asset pack built in the build tree
   int fps = 60;

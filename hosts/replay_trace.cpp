@@ -2,7 +2,9 @@
 
 #include "engine/graphics.h"
 #include "engine/headless/headless_backend.h"
-#include "hosts/json_writer.h"
+#include "hosts/common/json_writer.h"
+
+using hosts::JsonWriter;
 
 namespace {
 

@@ -8,12 +8,16 @@ class Node;
 
 namespace screens {
 
-// Every layout is written in a 1024 × 768 design space and stretched to the window.
+// The design space every layout is written in: 1024 × 768 units, origin bottom left. Hosts
+// open their window at this size unless told otherwise.
+inline constexpr engine::Size kDesignSize{1024, 768};
+
+// Every layout is written in the design space and stretched to the window.
 struct DesignSpace {
   float scaleX = 1;
   float scaleY = 1;
 
-  // Reads the director's window size: scaleX = width / 1024, scaleY = height / 768.
+  // The factors for a window: scaleX = width / 1024, scaleY = height / 768.
   static DesignSpace fromWindow(engine::Size window);
 
   // The window point of design point (x, y).

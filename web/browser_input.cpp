@@ -2,63 +2,81 @@
 
 #include <algorithm>
 
-#include "engine/director.h"
-#include "engine/engine.h"
-
 namespace {
 
 constexpr int kMouseTouch = 0;
 
+engine::Point at(int x, int y) {
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 }  // namespace
+
+BrowserInput::BrowserInput(SDL_Window* window, engine::Size drawable)
+    : window_(window), drawable_(drawable), touches_(frameNow()) {}
+
+engine::Size BrowserInput::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+hosts::FrameTransform BrowserInput::frameNow() const {
+  return hosts::FrameTransform::stretched(drawable_, windowSize());
+}
 
 void BrowserInput::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
-      mouse_down_ = true;
-      queueMouse(engine::TouchPhase::Began, event.button.x, event.button.y);
+      touches_.setTransform(frameNow());
+      touches_.press(kMouseTouch, at(event.button.x, event.button.y));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) return;
-      queueMouse(engine::TouchPhase::Moved, event.motion.x, event.motion.y);
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+      touches_.setTransform(frameNow());
+      touches_.move(kMouseTouch, at(event.motion.x, event.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-          !mouse_down_)
-        return;
-      mouse_down_ = false;
-      queueMouse(engine::TouchPhase::Ended, event.button.x, event.button.y);
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+      touches_.setTransform(frameNow());
+      touches_.release(kMouseTouch, at(event.button.x, event.button.y));
       break;
     case SDL_FINGERDOWN:
-      queueFinger(engine::TouchPhase::Began, event.tfinger);
+      handleFinger(event.tfinger, engine::TouchPhase::Began);
       break;
     case SDL_FINGERMOTION:
-      queueFinger(engine::TouchPhase::Moved, event.tfinger);
+      handleFinger(event.tfinger, engine::TouchPhase::Moved);
       break;
     case SDL_FINGERUP:
-      queueFinger(engine::TouchPhase::Ended, event.tfinger);
+      handleFinger(event.tfinger, engine::TouchPhase::Ended);
       break;
     default:
       break;
   }
 }
 
-void BrowserInput::queueMouse(engine::TouchPhase phase, int x, int y) {
-  // SDL gives mouse positions in window units; the drawing size may differ (high DPI).
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  const float sx = w > 0 ? drawable_.width / static_cast<float>(w) : 1;
-  const float sy = h > 0 ? drawable_.height / static_cast<float>(h) : 1;
-  engine::director().queueTouch(phase, kMouseTouch, {x * sx, y * sy});
-}
-
-void BrowserInput::queueFinger(engine::TouchPhase phase, const SDL_TouchFingerEvent& finger) {
+void BrowserInput::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
   const int touch = fingerTouch(finger.fingerId, phase == engine::TouchPhase::Began);
   if (touch < 0) return;  // a finger that went down before the game listened
   // Finger positions are fractions of the canvas as shown.
-  const engine::Point view{finger.x * drawable_.width, finger.y * drawable_.height};
-  engine::director().queueTouch(phase, touch, view);
-  if (phase == engine::TouchPhase::Ended) releaseFinger(finger.fingerId);
+  const engine::Size window = windowSize();
+  const engine::Point p{finger.x * window.width, finger.y * window.height};
+  touches_.setTransform(frameNow());
+  switch (phase) {
+    case engine::TouchPhase::Began:
+      touches_.press(touch, p);
+      // A finger that started no touch keeps no number.
+      if (!touches_.isDown(touch)) releaseFinger(finger.fingerId);
+      break;
+    case engine::TouchPhase::Moved:
+      touches_.move(touch, p);
+      break;
+    case engine::TouchPhase::Ended:
+      touches_.release(touch, p);
+      releaseFinger(finger.fingerId);
+      break;
+  }
 }
 
 int BrowserInput::fingerTouch(SDL_FingerID finger, bool begin) {

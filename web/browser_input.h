@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/geometry.h"
-#include "engine/touch.h"
+#include "hosts/common/frame_transform.h"
+#include "hosts/common/pointer_touches.h"
 
 // The page's pointer input as the game's touches. The mouse's left button is touch 0; each
 // finger on a touch screen is its own touch, numbered from 1 while it is down. SDL's mouse
@@ -13,14 +14,17 @@
 class BrowserInput {
  public:
   // `window` is the canvas's SDL window; `drawable` its drawing size in pixels.
-  BrowserInput(SDL_Window* window, engine::Size drawable) : window_(window), drawable_(drawable) {}
+  BrowserInput(SDL_Window* window, engine::Size drawable);
 
   // Queues the touch that `event` makes, if any, for the next frame.
   void handle(const SDL_Event& event);
 
  private:
-  void queueMouse(engine::TouchPhase phase, int x, int y);
-  void queueFinger(engine::TouchPhase phase, const SDL_TouchFingerEvent& finger);
+  // The canvas's CSS fit is the page's: SDL already gives positions in the canvas's window
+  // units, over which the frame lies whole.
+  hosts::FrameTransform frameNow() const;
+  engine::Size windowSize() const;
+  void handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase);
   // The touch number of a finger that is down; `begin` gives a new finger the lowest free one.
   int fingerTouch(SDL_FingerID finger, bool begin);
   void releaseFinger(SDL_FingerID finger);
@@ -32,6 +36,6 @@ class BrowserInput {
 
   SDL_Window* window_;
   engine::Size drawable_;
-  bool mouse_down_ = false;
+  hosts::PointerTouches touches_;
   std::vector<Finger> fingers_;
 };

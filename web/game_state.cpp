@@ -13,14 +13,17 @@
 #include "engine/layer.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "hosts/common/json_writer.h"
 #include "hosts/field_tree.h"
-#include "hosts/json_writer.h"
+#include "screens/design_space.h"
 #include "screens/progress.h"
+
+using hosts::jsonNumber;
+using hosts::jsonQuote;
+using hosts::JsonWriter;
 
 namespace {
 
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 constexpr int kMaxObjects = 64;
 
 // The content rectangle in scene coordinates.
@@ -176,8 +179,8 @@ std::string gameStateJson(const HostStatus& host) {
   if (target >= 0) {
     const engine::Size window = engine::director().winSize();
     const engine::Point p = scenePosition(target_node);
-    const double x = window.width > 0 ? p.x * kDesignWidth / window.width : p.x;
-    const double y = window.height > 0 ? p.y * kDesignHeight / window.height : p.y;
+    const double x = window.width > 0 ? p.x * screens::kDesignSize.width / window.width : p.x;
+    const double y = window.height > 0 ? p.y * screens::kDesignSize.height / window.height : p.y;
     json.beginObject();
     json.key("index").value(target);
     json.key("name").value(target_node->name());

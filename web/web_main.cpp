@@ -19,6 +19,8 @@
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
 #include "engine/sdl/sdl_backend.h"
+#include "hosts/common/frame_step.h"
+#include "screens/design_space.h"
 #include "web/browser_input.h"
 #include "web/browser_store.h"
 #include "web/frame_stats.h"
@@ -26,14 +28,10 @@
 
 namespace {
 
-constexpr int kCanvasWidth = 1024;
-constexpr int kCanvasHeight = 768;
 // The file-packer puts the asset pack here; the store lives in the IndexedDB folder.
 constexpr const char* kAssetRoot = "/assets";
 constexpr const char* kStoreFolder = "/persist";
 constexpr const char* kStorePath = "/persist/progress";
-// A long stall (a hidden tab, a slow frame) advances the game by at most 0.1 s.
-constexpr double kMaxStepSeconds = 0.1;
 
 // Everything lives at namespace scope: the browser calls frame() after main has returned.
 struct Host {
@@ -102,9 +100,7 @@ void frame() {
 
   const double start = emscripten_get_now();
   const double interval = host.last_frame_ms < 0 ? 0 : start - host.last_frame_ms;
-  double dt = interval / 1000.0;
-  if (dt > kMaxStepSeconds) dt = kMaxStepSeconds;
-  engine::director().frame(dt);
+  engine::director().frame(hosts::frameStep(interval / 1000.0));
   const double end = emscripten_get_now();
   if (host.last_frame_ms >= 0) host.stats.add(end - start, interval);
   host.last_frame_ms = start;
@@ -130,7 +126,8 @@ int main() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   engine::sdl::SdlBackend::Options options;
   options.target = engine::sdl::SdlBackend::Target::Window;
-  options.size = {static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
+  // The drawing buffer is the design size; the page's CSS scales it.
+  options.size = screens::kDesignSize;
   options.asset_root = kAssetRoot;
   std::string error;
   host.backend = engine::sdl::SdlBackend::create(options, error);

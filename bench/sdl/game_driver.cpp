@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "screens/design_space.h"
 
 namespace bench_sdl {
 
@@ -45,7 +46,8 @@ GameDriver::GameDriver(bool audio) {
   }
   engine::install(backend_->platform(), {HO_ASSET_DIR, ""});
   hoModuleLoad(nullptr);
-  hoNativeInit(1024, 768);
+  hoNativeInit(static_cast<int>(screens::kDesignSize.width),
+               static_cast<int>(screens::kDesignSize.height));
   engine::director().frame(0);
 }
 
@@ -60,7 +62,9 @@ void GameDriver::advance(double seconds) {
 
 void GameDriver::tapDesign(engine::Point design) {
   const engine::Size win = engine::director().winSize();
-  const engine::Point view{design.x * win.width / 1024, win.height - design.y * win.height / 768};
+  const engine::Size design_size = screens::kDesignSize;
+  const engine::Point view{design.x * win.width / design_size.width,
+                           win.height - design.y * win.height / design_size.height};
   engine::director().queueTouch(engine::TouchPhase::Began, 0, view);
   engine::director().frame(kFrame);
   engine::director().queueTouch(engine::TouchPhase::Ended, 0, view);
@@ -73,7 +77,8 @@ bool GameDriver::tapSprite(const std::string& image) {
   if (sprite == nullptr) return false;
   const engine::Point p = worldCenter(sprite);
   const engine::Size win = engine::director().winSize();
-  tapDesign({p.x * 1024 / win.width, p.y * 768 / win.height});
+  tapDesign({p.x * screens::kDesignSize.width / win.width,
+             p.y * screens::kDesignSize.height / win.height});
   return true;
 }
 

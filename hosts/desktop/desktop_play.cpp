@@ -11,6 +11,9 @@
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
 #include "engine/sdl/sdl_backend.h"
+#include "hosts/common/frame_step.h"
+#include "hosts/common/frame_transform.h"
+#include "hosts/common/pointer_touches.h"
 #include "hosts/desktop.h"
 #include "hosts/desktop/play_options.h"
 
@@ -39,26 +42,28 @@ bool displayAvailable() {
   return chosen != nullptr && name == chosen;
 }
 
-// Mouse presses are touches; the window's size may differ from its drawing size (high DPI).
+// The left mouse button is touch 0. SDL gives mouse positions in window units; the frame is
+// drawn over the whole window, whose drawing size may differ from them (high density).
 class MouseTouches {
  public:
-  explicit MouseTouches(SDL_Window* window, engine::Size drawable)
-      : window_(window), drawable_(drawable) {}
+  MouseTouches(SDL_Window* window, engine::Size drawable)
+      : window_(window), drawable_(drawable), touches_(frameNow()) {}
 
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT) return;
-        down_ = true;
-        queue(engine::TouchPhase::Began, event.button.x, event.button.y);
+        touches_.setTransform(frameNow());
+        touches_.press(kMouseTouch, at(event.button.x, event.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (down_) queue(engine::TouchPhase::Moved, event.motion.x, event.motion.y);
+        touches_.setTransform(frameNow());
+        touches_.move(kMouseTouch, at(event.motion.x, event.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT || !down_) return;
-        down_ = false;
-        queue(engine::TouchPhase::Ended, event.button.x, event.button.y);
+        if (event.button.button != SDL_BUTTON_LEFT) return;
+        touches_.setTransform(frameNow());
+        touches_.release(kMouseTouch, at(event.button.x, event.button.y));
         break;
       default:
         break;
@@ -66,17 +71,20 @@ class MouseTouches {
   }
 
  private:
-  void queue(engine::TouchPhase phase, int x, int y) {
+  static constexpr int kMouseTouch = 0;
+
+  static engine::Point at(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+  hosts::FrameTransform frameNow() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const float sx = w > 0 ? drawable_.width / static_cast<float>(w) : 1;
-    const float sy = h > 0 ? drawable_.height / static_cast<float>(h) : 1;
-    engine::director().queueTouch(phase, 0, {x * sx, y * sy});
+    return hosts::FrameTransform::stretched(drawable_,
+                                            {static_cast<float>(w), static_cast<float>(h)});
   }
 
   SDL_Window* window_;
   engine::Size drawable_;
-  bool down_ = false;
+  hosts::PointerTouches touches_;
 };
 
 // Minimising or hiding sends the game to the background; restoring brings it back.
@@ -162,11 +170,9 @@ int runPlay(int argc, char** argv) {
     }
     if (!running) break;
     const Uint64 now = SDL_GetPerformanceCounter();
-    // A long stall (a dragged window, a debugger) advances the game by at most 0.1 s.
-    double dt = static_cast<double>(now - last) / static_cast<double>(ticks_per_second);
-    if (dt > 0.1) dt = 0.1;
+    const double elapsed = static_cast<double>(now - last) / static_cast<double>(ticks_per_second);
     last = now;
-    engine::director().frame(frame == 0 ? 0.0 : dt);
+    engine::director().frame(frame == 0 ? 0.0 : hosts::frameStep(elapsed));
     // The software renderer ignores vsync: wait out the rest of the 60 Hz frame.
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
                          static_cast<double>(ticks_per_second);

@@ -2,20 +2,19 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "hosts/common/option_values.h"
 
 namespace desktop {
 
 namespace {
 
-bool parseSize(const char* text, int& w, int& h) {
-  char tail = 0;
-  return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w >= 64 && h >= 48 && w <= 16384 &&
-         h <= 16384;
-}
+constexpr hosts::SizeRange kWindowSizes{64, 48, 16384, 16384};
+constexpr hosts::WholeNumberRange kFrames{0, LONG_MAX};
 
 }  // namespace
 
@@ -24,21 +23,14 @@ bool parsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
     const char* arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (std::strcmp(arg, "--size") == 0 && has_value) {
-      if (!parseSize(argv[++i], out.width, out.height)) {
-        error = std::string("bad --size '") + argv[i] + "' (want WxH, for example 1280x720)";
+      if (!hosts::parseSize(arg, argv[++i], kWindowSizes, out.width, out.height, error))
         return false;
-      }
     } else if (std::strcmp(arg, "--assets") == 0 && has_value) {
       out.assets = argv[++i];
     } else if (std::strcmp(arg, "--store") == 0 && has_value) {
       out.store = argv[++i];
     } else if (std::strcmp(arg, "--frames") == 0 && has_value) {
-      char* end = nullptr;
-      out.frames = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || out.frames < 0) {
-        error = std::string("bad --frames '") + argv[i] + "'";
-        return false;
-      }
+      if (!hosts::parseWholeNumber(arg, argv[++i], kFrames, out.frames, error)) return false;
     } else {
       error = std::string("unknown or incomplete option '") + arg + "'";
       return false;

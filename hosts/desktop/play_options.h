@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "screens/design_space.h"
+
 namespace desktop {
 
 // `hidden-objects play [--size WxH] [--assets DIR] [--store FILE] [--frames N]`.
 struct PlayOptions {
-  int width = 1024;
-  int height = 768;
+  int width = static_cast<int>(screens::kDesignSize.width);
+  int height = static_cast<int>(screens::kDesignSize.height);
   std::string assets;  // empty: the pack next to the program
   std::string store;   // empty: the user's data directory
   long frames = -1;    // stop after this many frames (scripted checks); negative: run until closed

@@ -1,23 +1,22 @@
 // The replay host, run as a program: its options, script errors, trace and determinism.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/replay_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 // Objects keep their members in document order, so the key order of a line can be checked.
 using Json = nlohmann::ordered_json;
+using testing_world::ScriptFrom;
 
 struct ReplayRun {
   int status = -1;
@@ -38,15 +37,24 @@ struct ReplayRun {
   }
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const std::string& s) {
-  return "'" + s + "'";
+// Runs `hidden-objects replay OPTIONS SCRIPT` and reads its trace.
+ReplayRun replay(const std::string& script, const std::vector<std::string>& options = {},
+                 ScriptFrom from = ScriptFrom::File,
+                 const std::vector<std::string>& environment = {}) {
+  const testing_world::ReplayRun ran = testing_world::runReplay(script, options, from, environment);
+  ReplayRun run;
+  run.status = ran.status;
+  run.out = ran.out;
+  run.err = ran.err;
+  for (const std::string& line : ran.lines()) {
+    Json value = Json::parse(line, nullptr, false);
+    if (!value.is_object()) {
+      run.parsed = false;
+      value = Json::object();
+    }
+    run.lines.push_back(std::move(value));
+  }
+  return run;
 }
 
 class ReplayHost : public ::testing::Test {
@@ -58,40 +66,7 @@ class ReplayHost : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs `hidden-objects replay ARGS SCRIPT` with the script written to a file (or fed on
-  // standard input when `args` already ends in "-"); `env` prefixes the command.
-  ReplayRun replay(const std::string& script, const std::string& args = "",
-                   const std::string& env = "") {
-    const fs::path script_file = dir_ / ("script" + std::to_string(++runs_) + ".txt");
-    std::ofstream(script_file, std::ios::binary) << script;
-    const fs::path out = dir_ / "out.txt";
-    const fs::path err = dir_ / "err.txt";
-    const bool from_stdin = args.size() >= 1 && args.back() == '-';
-    std::string command =
-        env + " " + quoted(std::string(HO_BINARY_DIR) + "/bin/hidden-objects") + " replay " + args;
-    command +=
-        from_stdin ? " < " + quoted(script_file.string()) : " " + quoted(script_file.string());
-    command += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
-    ReplayRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    std::istringstream lines(run.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      Json value = Json::parse(line, nullptr, false);
-      if (!value.is_object()) {
-        run.parsed = false;
-        value = Json::object();
-      }
-      run.lines.push_back(std::move(value));
-    }
-    return run;
-  }
-
   fs::path dir_;
-  int runs_ = 0;
 };
 
 const Json* findNode(const Json& dump, const std::string& name) {
@@ -193,13 +168,23 @@ TEST_F(ReplayHost, ABadLineStopsTheRunWithItsNumberAndStatus2) {
 }
 
 TEST_F(ReplayHost, BadArgumentsExitWith2AndAnUnreadableScriptWith1) {
-  const char* bad[] = {"--size 0x768", "--size 1024", "--fps 0", "--fps x", "--bogus", "--assets"};
-  for (const char* args : bad) EXPECT_EQ(replay("dump\n", args).status, 2) << args;
-  const int raw =
-      std::system((quoted(std::string(HO_BINARY_DIR) + "/bin/hidden-objects") + " replay " +
-                   quoted((dir_ / "missing.txt").string()) + " >/dev/null 2>&1")
-                      .c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<std::vector<std::string>> bad = {{"--size", "0x768"},
+                                                     {"--size", "1024"},
+                                                     {"--size", "+1280x+720"},
+                                                     {"--size", "1280x-720"},
+                                                     {"--size", "4294967360x768"},
+                                                     {"--fps", "0"},
+                                                     {"--fps", "x"},
+                                                     {"--fps", "+60"},
+                                                     {"--bogus"},
+                                                     {"--assets"}};
+  for (const auto& options : bad) {
+    const ReplayRun run = replay("dump\n", options);
+    EXPECT_EQ(run.status, 2) << options[0];
+    // The message names the option.
+    EXPECT_NE(run.err.find(options[0]), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(testing_world::runReplayFile((dir_ / "missing.txt").string()).status, 1);
 }
 
 constexpr const char* kSession =
@@ -233,13 +218,13 @@ TEST_F(ReplayHost, TwoRunsOfOneScriptPrintTheSameBytes) {
   EXPECT_EQ(first.of("scene", "replace")[0]->at("name").get<std::string>(), "Level_Screen");
   EXPECT_EQ(first.lines.back().at("scene").get<std::string>(), "Level_Screen");
   // The same script on standard input prints the same trace.
-  EXPECT_EQ(replay(kSession, "-").out, first.out);
+  EXPECT_EQ(replay(kSession, {}, ScriptFrom::StandardInput).out, first.out);
 }
 
 TEST_F(ReplayHost, TapDesignMapsThroughTheWindowSizeAndTapUsesViewPixels) {
   // The sound switch at rest, as a design point, on a window stretched unevenly.
   const ReplayRun design =
-      replay("wait 1.5\ntap-design 73.768211 74.416718\nwait 0.3\ndump\n", "--size 1280x600");
+      replay("wait 1.5\ntap-design 73.768211 74.416718\nwait 0.3\ndump\n", {"--size", "1280x600"});
   ASSERT_EQ(design.status, 0) << design.err;
   ASSERT_EQ(design.of("effect").size(), 1u);
   EXPECT_EQ(design.of("effect")[0]->at("file").get<std::string>(), "Button.mp3");
@@ -255,7 +240,8 @@ TEST_F(ReplayHost, TapDesignMapsThroughTheWindowSizeAndTapUsesViewPixels) {
   EXPECT_NEAR(sound->at("scale").at(1).get<double>(), (1.25 + 0.78125) * 0.5, 1e-5);
 
   // The same numbers as view pixels land at the top left, far from the switch.
-  const ReplayRun view = replay("wait 1.5\ntap 73.768211 74.416718\ndump\n", "--size 1280x600");
+  const ReplayRun view =
+      replay("wait 1.5\ntap 73.768211 74.416718\ndump\n", {"--size", "1280x600"});
   ASSERT_EQ(view.status, 0) << view.err;
   EXPECT_TRUE(view.of("effect").empty());
   EXPECT_EQ(view.lines.back().at("globals").at("MUSIC").get<double>(), 1);
@@ -298,11 +284,11 @@ TEST_F(ReplayHost, LifecycleAndANewSurfaceShowInTheTraceAndTimeStandsStillInTheB
 
 TEST_F(ReplayHost, SoundOffDoesNotSurviveARestartAndTheTemporaryStoreIsRemoved) {
   const std::string store = (dir_ / "progress.store").string();
-  const ReplayRun off = replay("wait 1.5\ntap-node sound_btn\ndump\n", "--store " + quoted(store));
+  const ReplayRun off = replay("wait 1.5\ntap-node sound_btn\ndump\n", {"--store", store});
   ASSERT_EQ(off.status, 0) << off.err;
   EXPECT_EQ(off.lines.back().at("globals").at("MUSIC").get<double>(), 0);
 
-  const ReplayRun again = replay("dump\n", "--store " + quoted(store));
+  const ReplayRun again = replay("dump\n", {"--store", store});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.lines.back().at("globals").at("MUSIC").get<double>(), 1);
   const auto volumes = again.of("music", "volume");
@@ -312,7 +298,7 @@ TEST_F(ReplayHost, SoundOffDoesNotSurviveARestartAndTheTemporaryStoreIsRemoved) 
   // Without --store the run keeps its store in a fresh temporary folder and removes it.
   const fs::path tmp = dir_ / "tmp";
   fs::create_directories(tmp);
-  const ReplayRun temporary = replay("dump\n", "", "TMPDIR=" + quoted(tmp.string()));
+  const ReplayRun temporary = replay("dump\n", {}, ScriptFrom::File, {"TMPDIR=" + tmp.string()});
   ASSERT_EQ(temporary.status, 0) << temporary.err;
   EXPECT_TRUE(fs::is_empty(tmp));
 }

@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/replay_runner.h"
 
-#ifdef HO_REPLAY_PROGRAM
+namespace {
 
 struct Trace {
   int status = -1;
@@ -34,29 +29,8 @@ struct Trace {
 };
 
 Trace replay(const std::vector<std::string>& script) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("ho_level_replay_" + std::to_string(::getpid()) + ".txt"))
-                               .string();
-  {
-    std::ofstream out(path);
-    for (const auto& line : script) out << line << "\n";
-  }
-  Trace trace;
-  const std::string command = std::string(HO_REPLAY_PROGRAM) + " replay '" + path + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return trace;
-  std::string line;
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
-    if (c == '\n') {
-      trace.lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(static_cast<char>(c));
-    }
-  }
-  trace.status = ::pclose(pipe);
-  std::filesystem::remove(path);
-  return trace;
+  const testing_world::ReplayRun run = testing_world::runReplay(script);
+  return {run.status, run.lines()};
 }
 
 // Title, then the first card of the level select screen: level 1 is running.
@@ -80,7 +54,14 @@ std::vector<std::string> allLevelsLostThenWon() {
   return script;
 }
 
-TEST(LevelReplay, EveryLevelIsLostAndThenCompleted) {
+class LevelReplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_world::replayProgramBuilt()) GTEST_SKIP() << "this build has no replay program";
+  }
+};
+
+TEST_F(LevelReplay, EveryLevelIsLostAndThenCompleted) {
   const Trace trace = replay(allLevelsLostThenWon());
   ASSERT_EQ(trace.status, 0);
   EXPECT_EQ(trace.count("\"file\":\"Level fail.mp3\""), 10);
@@ -127,7 +108,7 @@ TEST(LevelReplay, EveryLevelIsLostAndThenCompleted) {
   EXPECT_EQ(replay(allLevelsLostThenWon()).lines, trace.lines);
 }
 
-TEST(LevelReplay, TheClockRunsOutAfterTwoMinutes) {
+TEST_F(LevelReplay, TheClockRunsOutAfterTwoMinutes) {
   std::vector<std::string> script = intoLevelOne();
   script.insert(script.end(), {"wait 118.3", "dump", "wait 0.4", "dump"});
   const Trace trace = replay(script);
@@ -144,13 +125,5 @@ TEST(LevelReplay, TheClockRunsOutAfterTwoMinutes) {
   EXPECT_EQ(trace.count("\"file\":\"Level fail.mp3\""), 1);
   EXPECT_EQ(trace.count("get_LVL1_SCORE"), 0);
 }
-
-#else
-
-TEST(LevelReplay, NeedsTheReplayHost) {
-  GTEST_SKIP() << "the hidden-objects program is not part of this build";
-}
-
-#endif
 
 }  // namespace

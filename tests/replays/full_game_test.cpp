@@ -2,10 +2,8 @@
 // level 2 opened from its newly unlocked card and lost, home, and the title again.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,6 +14,7 @@
 
 #include "tests/replays/line_diff.h"
 #include "tests/replays/trace_text.h"
+#include "tests/support/replay_runner.h"
 
 namespace {
 
@@ -43,19 +42,11 @@ struct Replay {
 // Runs the script through `hidden-objects replay` with a fresh store; the log echo on
 // standard error is not part of the trace.
 Replay replay(const std::string& script) {
-  const std::string command =
-      "'" + std::string(HO_BINARY_DIR) + "/bin/hidden-objects' replay '" + script + "' 2>/dev/null";
+  const testing_world::ReplayRun ran = testing_world::runReplayFile(script);
   Replay run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.trace.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::istringstream text(run.trace);
-  std::string line;
-  while (std::getline(text, line)) {
+  run.status = ran.status;
+  run.trace = ran.out;
+  for (const std::string& line : ran.lines()) {
     Json value = Json::parse(line, nullptr, false);
     if (value.is_object()) run.lines.push_back(std::move(value));
   }

@@ -33,16 +33,28 @@ TEST(PlayOptions, ReadsEveryOption) {
 }
 
 TEST(PlayOptions, RefusesBadArguments) {
-  const std::vector<std::vector<const char*>> bad = {{"--size"},         {"--size", "1280"},
-                                                     {"--size", "0x0"},  {"--size", "1280x720x3"},
-                                                     {"--size", "-5x9"}, {"--frames", "many"},
-                                                     {"--frames", "-1"}, {"--store"},
-                                                     {"--fullscreen"},   {"level1"}};
+  const std::vector<std::vector<const char*>> bad = {{"--size"},
+                                                     {"--size", "1280"},
+                                                     {"--size", "0x0"},
+                                                     {"--size", "1280x720x3"},
+                                                     {"--size", "-5x9"},
+                                                     {"--size", "+1280x+720"},
+                                                     {"--size", "4294967360x768"},
+                                                     {"--frames", "many"},
+                                                     {"--frames", "-1"},
+                                                     {"--frames", "+3"},
+                                                     {"--frames", "99999999999999999999"},
+                                                     {"--store"},
+                                                     {"--fullscreen"},
+                                                     {"level1"}};
   for (const auto& args : bad) {
     desktop::PlayOptions options;
     std::string error;
     EXPECT_FALSE(parse(args, options, error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
+    // A refused value leaves the option's default.
+    EXPECT_EQ(options.width, 1024) << args[0];
+    EXPECT_LT(options.frames, 0) << args[0];
   }
 }
 

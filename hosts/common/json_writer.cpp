@@ -1,7 +1,9 @@
-#include "hosts/json_writer.h"
+#include "hosts/common/json_writer.h"
 
 #include <cmath>
 #include <cstdio>
+
+namespace hosts {
 
 std::string jsonQuote(const std::string& text) {
   std::string out = "\"";
@@ -134,3 +136,5 @@ JsonWriter& JsonWriter::fixed(double number, int decimals) {
   out_ += buffer;
   return *this;
 }
+
+}  // namespace hosts

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace hosts {
+
 // Builds one line of JSON text. Numbers are written with at most six decimals and no
 // trailing zeros, so that equal values always print the same bytes.
 class JsonWriter {
@@ -38,3 +40,5 @@ std::string jsonQuote(const std::string& text);
 // A finite number with up to six decimals, trailing zeros trimmed; "-0" prints as "0" and a
 // value that is not finite as null.
 std::string jsonNumber(double number);
+
+}  // namespace hosts
