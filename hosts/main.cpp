@@ -1,10 +1,11 @@
 // The hidden-objects program: `replay` runs a script headless and prints its trace, `play`
-// opens the desktop player.
+// opens the desktop player, `check-pack` says whether the game can use an asset folder.
 
 #include <cstdio>
 #include <cstring>
 
 #include "hosts/desktop.h"
+#include "hosts/packcheck/check_pack_command.h"
 #include "hosts/replay_host.h"
 
 namespace {
@@ -15,7 +16,9 @@ void usage(FILE* out) {
                "commands:\n"
                "  replay [--size WxH] [--store FILE] [--assets DIR] [--fps N] SCRIPT\n"
                "         run a script headless (SCRIPT a file or -), trace on stdout\n"
-               "  play [ARGS]  open the desktop player\n");
+               "  play [ARGS]  open the desktop player\n"
+               "  check-pack DIR [--json]\n"
+               "         check an asset folder: exit 0 when the game can use it\n");
 }
 
 }  // namespace
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
   const char* command = argv[1];
   if (std::strcmp(command, "replay") == 0) return runReplay(argc - 2, argv + 2);
   if (std::strcmp(command, "play") == 0) return runPlay(argc - 2, argv + 2);
+  if (std::strcmp(command, "check-pack") == 0) return runCheckPack(argc - 2, argv + 2);
   if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
     usage(stdout);
     return 0;

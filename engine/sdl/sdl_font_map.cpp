@@ -42,6 +42,7 @@ void FontMap::readMap() {
     log("sdl: no font map '%s'; every font uses the fallback face", path.c_str());
     return;
   }
+  map_found_ = true;
   std::string line;
   while (std::getline(in, line)) {
     line = trim(line);
@@ -54,6 +55,11 @@ void FontMap::readMap() {
     if (file[0] != '/' && !root_.empty()) file = root_ + "/" + file;
     candidates_[name].push_back(file);
   }
+}
+
+std::vector<std::string> FontMap::listedFiles(const std::string& name) const {
+  auto listed = candidates_.find(name);
+  return listed != candidates_.end() ? listed->second : std::vector<std::string>{};
 }
 
 std::string FontMap::firstUsable(const std::vector<std::string>& files) {

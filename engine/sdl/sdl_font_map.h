@@ -29,6 +29,14 @@ class FontMap {
   // The file a name resolves to (after fallbacks); empty when there is none.
   std::string fileFor(const std::string& name);
 
+  // What the map itself says, before any fallback.
+  bool mapFound() const { return map_found_; }
+  // The files listed for `name` (the fallback entry is "*"), in map order, relative ones
+  // joined to the asset folder; empty when the map does not list the name.
+  std::vector<std::string> listedFiles(const std::string& name) const;
+  // True when `file` opens as a font.
+  bool opens(const std::string& file) { return !firstUsable({file}).empty(); }
+
  private:
   void readMap();
   std::string firstUsable(const std::vector<std::string>& files);
@@ -36,6 +44,7 @@ class FontMap {
 
   std::string root_;
   bool ttf_ready_ = false;
+  bool map_found_ = false;
   std::map<std::string, std::vector<std::string>> candidates_;
   std::map<std::string, std::string> resolved_;  // name → file ("" when none)
   std::set<std::string> bad_files_;

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the game asks of an asset folder: every file it names, by screen, with its role and the
+// pixel sizes the layout relies on; the fonts its labels ask for; the keys of its settings
+// file. The pack checker reads a folder against it and the asset generator writes it, so a
+// file the game names is named here once, from the screens' own names and the level catalogue.
+
+#include <string>
+#include <vector>
+
+namespace screens {
+
+enum class PackFileKind { Image, Particles, Effect, Music, Settings };
+
+// A size the layout relies on, in image pixels (one pixel is one design unit at scale 1).
+struct SizeRule {
+  enum class Kind {
+    Exact,    // width × height exactly
+    AtLeast,  // each side at least the given value (0: that side is free)
+    AtMost,   // each side at most the given value (0: that side is free)
+    SameAs,   // the same size as the image `other`
+  };
+  Kind kind = Kind::Exact;
+  int width = 0;
+  int height = 0;
+  std::string other;
+  std::string why;  // what the layout needs, for the report
+};
+
+struct PackFile {
+  std::string name;
+  PackFileKind kind = PackFileKind::Image;
+  std::string screen;  // "title", "level select", "level", "overlays", "game"
+  std::string role;
+  std::vector<SizeRule> rules;
+};
+
+struct PackManifest {
+  std::vector<PackFile> files;
+  std::vector<std::string> fonts;         // font names the labels ask for
+  std::vector<std::string> setting_keys;  // keys the settings file must give a value
+};
+
+// The whole manifest, built once.
+const PackManifest& packManifest();
+
+// The entry for `name`, or null when the game does not name that file.
+const PackFile* findPackFile(const std::string& name);
+
+// The level select card of level n (1 ... 10).
+std::string levelCardImageName(int level);
+
+// The looping background music the launch starts.
+inline constexpr const char* kBackgroundMusic = "bg.wav";
+
+// The font names of the HUD and overlay numbers, and of the floating "+10" and "-5".
+inline constexpr const char* kHudFont = "Marker Felt";
+inline constexpr const char* kFloatingFont = "SnowForSanta";
+
+}  // namespace screens
