@@ -4,11 +4,11 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "screens/pack_manifest.h"
 #include "screens/progress.h"
 #include "screens/title/hello_world.h"
 
 namespace {
-constexpr const char* kBackgroundMusic = "bg.wav";
 constexpr float kMusicVolume = 0.5f;
 }  // namespace
 
@@ -19,7 +19,7 @@ bool GameApp::applicationDidFinishLaunching() {
   director.setHasView(true);
   // The title's set-up runs before the music starts and before the store is read.
   std::unique_ptr<engine::Scene> title = HelloWorld::scene();
-  engine::audio().playBackgroundMusic(kBackgroundMusic, true);
+  engine::audio().playBackgroundMusic(screens::kBackgroundMusic, true);
   engine::audio().setBackgroundMusicVolume(kMusicVolume);
   progress::restore();
   director.runWithScene(std::move(title));

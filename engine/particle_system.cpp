@@ -68,15 +68,24 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file,
   if (!resolveAssetPath(installed() ? engine::config().asset_root : std::string(), file, path) ||
       !readPlistFile(path, root, error)) {
     // Both log their own line; the emitter stays empty.
-    return std::make_unique<ParticleSystem>(ParticleConfig{}, nullptr, seed);
+    return fromFile(file, ParticleConfig{}, nullptr, seed);
   }
   if (!readParticleConfig(root, config, error)) {
     log("particles \"%s\": %s; nothing is emitted", file.c_str(), error.c_str());
-    return std::make_unique<ParticleSystem>(ParticleConfig{}, nullptr, seed);
+    return fromFile(file, ParticleConfig{}, nullptr, seed);
   }
   if (!error.empty()) log("particles \"%s\": %s; using the default", file.c_str(), error.c_str());
   const Texture* texture = loadTexture(file, config);
-  return std::make_unique<ParticleSystem>(std::move(config), texture, seed);
+  return fromFile(file, std::move(config), texture, seed);
+}
+
+std::unique_ptr<ParticleSystem> ParticleSystem::fromFile(const std::string& file,
+                                                         ParticleConfig config,
+                                                         const Texture* texture,
+                                                         std::uint64_t seed) {
+  auto system = std::make_unique<ParticleSystem>(std::move(config), texture, seed);
+  system->file_ = file;
+  return system;
 }
 
 ParticleSystem::ParticleSystem(ParticleConfig config, const Texture* texture, std::uint64_t seed)

@@ -39,6 +39,8 @@ class ParticleSystem : public Node {
   const ParticleConfig& config() const { return emitter_.config(); }
   const ParticleEmitter& emitter() const { return emitter_; }
   const Texture* texture() const { return texture_; }
+  // The description file it was made from; empty for one made from a config.
+  const std::string& file() const { return file_; }
 
   const char* kind() const override { return "ParticleSystem"; }
   void update(double dt) override;
@@ -47,8 +49,12 @@ class ParticleSystem : public Node {
   void draw(RenderList& list, const Transform& world) const override;
 
  private:
+  static std::unique_ptr<ParticleSystem> fromFile(const std::string& file, ParticleConfig config,
+                                                  const Texture* texture, std::uint64_t seed);
+
   ParticleEmitter emitter_;
   const Texture* texture_;
+  std::string file_;
 };
 
 }  // namespace engine

@@ -1,9 +1,5 @@
 #include "hosts/packcheck/check_pack_command.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_mixer.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,30 +18,6 @@ constexpr const char* kUsage = "usage: hidden-objects check-pack DIR [--json]\n"
 class QuietLog : public engine::LogSink {
  public:
   void write(const std::string& /*line*/) override {}
-};
-
-// Opens what decoding needs and closes it again: no window, and sound on SDL's dummy driver,
-// so a check runs the same on a machine without a display or a sound card.
-class Decoders {
- public:
-  Decoders() {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    mixer_ = audio_ && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    if (!mixer_) std::fprintf(stderr, "check-pack: no sound decoder: %s\n", SDL_GetError());
-  }
-  ~Decoders() {
-    if (mixer_) Mix_CloseAudio();
-    if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    IMG_Quit();
-  }
-  Decoders(const Decoders&) = delete;
-  Decoders& operator=(const Decoders&) = delete;
-
- private:
-  bool audio_ = false;
-  bool mixer_ = false;
 };
 
 }  // namespace
@@ -83,7 +55,7 @@ int runCheckPack(int argc, char** argv) {
   engine::install(platform, {folder, ""});
   packcheck::Report report;
   {
-    Decoders decoders;
+    packcheck::Decoders decoders;
     report = packcheck::checkPack(folder);
   }
   engine::shutdown();

@@ -120,7 +120,10 @@ class Checker {
 
   Report run() {
     listFolder();
-    for (const screens::PackFile& file : screens::packManifest().files) checkNamed(file);
+    for (const screens::PackFile& file : screens::packManifest().files) {
+      checkNamed(file);
+      rows_.back().role = file.role;
+    }
     for (const auto& [texture, users] : texture_users_) checkTexture(texture, users);
     checkFonts();
     listUnused();
@@ -133,7 +136,7 @@ class Checker {
   Row& add(std::string file, std::string kind, std::string screen, Status status,
            std::string detail) {
     rows_.push_back(
-        {std::move(file), std::move(kind), std::move(screen), status, std::move(detail)});
+        {std::move(file), std::move(kind), std::move(screen), status, std::move(detail), ""});
     return rows_.back();
   }
 
@@ -405,7 +408,7 @@ class Checker {
       return;
     }
     used_.insert(map);
-    add(map, "font map", "game", Status::Ok, "font name = font file lines");
+    add(map, "font map", "game", Status::Ok, "read");
     std::vector<std::string> names = screens::packManifest().fonts;
     // The fallback face, when the map gives one, is checked as well.
     if (!fonts_.listedFiles("*").empty()) names.push_back("*");
@@ -461,6 +464,20 @@ class Checker {
 };
 
 }  // namespace
+
+Decoders::Decoders() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  mixer_ = audio_ && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  if (!mixer_) std::fprintf(stderr, "check-pack: no sound decoder: %s\n", SDL_GetError());
+}
+
+Decoders::~Decoders() {
+  if (mixer_) Mix_CloseAudio();
+  if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  IMG_Quit();
+}
 
 Report checkPack(const std::string& folder) {
   return Checker(folder).run();

@@ -28,6 +28,7 @@ struct Row {
   std::string screen;  // where the game uses it
   Status status = Status::Ok;
   std::string detail;  // what was found, or what is wrong
+  std::string role;    // what the file is to the game, for the files it names
 };
 
 struct Report {
@@ -39,8 +40,23 @@ struct Report {
   bool usable() const { return problems() == 0; }
 };
 
-// Checks `folder`. Needs SDL_image, SDL_ttf and an open SDL_mixer device (any driver, the
-// dummy one will do) for the sounds; without the device every sound is reported unreadable.
+// Checks `folder`. Sounds are decoded only while a Decoders object (or another open SDL_mixer
+// device) exists; without one every sound is reported unreadable.
 Report checkPack(const std::string& folder);
+
+// Opens what decoding needs for as long as it lives: SDL_image, and SDL_mixer on SDL's dummy
+// sound driver, so a check runs the same on a machine without a display or a sound card.
+class Decoders {
+ public:
+  Decoders();
+  ~Decoders();
+  Decoders(const Decoders&) = delete;
+  Decoders& operator=(const Decoders&) = delete;
+  bool soundReady() const { return mixer_; }
+
+ private:
+  bool audio_ = false;
+  bool mixer_ = false;
+};
 
 }  // namespace packcheck

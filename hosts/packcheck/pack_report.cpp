@@ -66,6 +66,7 @@ std::string reportJson(const Report& report) {
     json.key("screen").value(row.screen);
     json.key("status").value(statusName(row.status));
     json.key("detail").value(row.detail);
+    json.key("role").value(row.role);
     json.endObject();
   }
   json.endArray();

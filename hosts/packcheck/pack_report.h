@@ -11,7 +11,7 @@ namespace packcheck {
 std::string reportTable(const Report& report);
 
 // The report as one JSON object for tools: {"folder", "usable", "problems", "unused",
-// "files": [{"file", "kind", "screen", "status", "detail"}, ...]}.
+// "files": [{"file", "kind", "screen", "status", "detail", "role"}, ...]}.
 std::string reportJson(const Report& report);
 
 }  // namespace packcheck

@@ -14,6 +14,7 @@
 #include "screens/design_space.h"
 #include "screens/effects.h"
 #include "screens/level/levels.h"
+#include "screens/pack_manifest.h"
 #include "screens/progress.h"
 #include "screens/screen_setup.h"
 #include "screens/title/hello_world.h"
@@ -79,10 +80,9 @@ bool Level_Screen::init() {
 
   // Page 0 shows levels 1 and 2; the others wait off screen to the right.
   for (int i = 0; i < kLevels; ++i) {
-    char file[32];
-    std::snprintf(file, sizeof file, "level%d_screen.png", i + 1);
+    const std::string file = screens::levelCardImageName(i + 1);
     const float x = i == 0 ? kLeftSlot : i == 1 ? kRightSlot : kAhead;
-    level_cards[i] = sprite(file, x, kCardY, screens::indexedName("level_cards", i));
+    level_cards[i] = sprite(file.c_str(), x, kCardY, screens::indexedName("level_cards", i));
   }
 
   next_arrow = sprite("level_screen_next.png", 950, 70, "next_arrow");

@@ -12,6 +12,7 @@
 #include "engine/plist.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_image_loader.h"
+#include "screens/pack_manifest.h"
 #include "tests/sdl/sdl_test_support.h"
 
 namespace {
@@ -20,51 +21,11 @@ std::string pack(const std::string& name) {
   return std::string(HO_ASSET_DIR) + "/" + name;
 }
 
+// Every image the game names, from its manifest.
 std::vector<std::string> imageNames() {
-  std::vector<std::string> names = {"main_screen_bg.png",
-                                    "mainscreen_m.png",
-                                    "mainscreen_ho.png",
-                                    "main_char.png",
-                                    "main_play.png",
-                                    "main_sound_btn.png",
-                                    "main_sound_off_btn.png",
-                                    "level_screen_bg.png",
-                                    "level_screen_text.png",
-                                    "level_screen_next.png",
-                                    "level_screen_prev.png",
-                                    "level_screen_home.png",
-                                    "lock.png",
-                                    "obj_frame.png",
-                                    "hint_btn.png",
-                                    "level_sound_btn.png",
-                                    "level_sound_off_btn.png",
-                                    "pause_btn.png",
-                                    "tranceparant.png",
-                                    "pause_frame.png",
-                                    "play_btn.png",
-                                    "level_btn.png",
-                                    "reset_btn.png",
-                                    "next_btn.png",
-                                    "lc_frame.png",
-                                    "go_frame.png",
-                                    "star_1.png",
-                                    "star_2.png",
-                                    "star_3.png",
-                                    "star_1f.png",
-                                    "star_2f.png",
-                                    "star_3f.png"};
-  char name[64];
-  for (int level = 1; level <= 10; ++level) {
-    std::snprintf(name, sizeof name, "BG%d.png", level);
-    names.push_back(name);
-    std::snprintf(name, sizeof name, "level%d_screen.png", level);
-    names.push_back(name);
-    for (int k = 1; k <= 10; ++k) {
-      std::snprintf(name, sizeof name, "level_%d_big_obj_%d.png", level, k);
-      names.push_back(name);
-      std::snprintf(name, sizeof name, "level_%d_small_obj_%d.png", level, k);
-      names.push_back(name);
-    }
+  std::vector<std::string> names;
+  for (const screens::PackFile& file : screens::packManifest().files) {
+    if (file.kind == screens::PackFileKind::Image) names.push_back(file.name);
   }
   return names;
 }

@@ -20,6 +20,7 @@ bool PackWriter::png(const std::string& name, const Canvas& canvas) {
   }
   SDL_FreeSurface(surface);
   ++written_;
+  names_.insert(name);
   return true;
 }
 
@@ -33,6 +34,7 @@ bool PackWriter::bytes(const std::string& name, const std::vector<std::uint8_t>&
     return false;
   }
   ++written_;
+  names_.insert(name);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screens/level/level_catalogue.h"
+#include "screens/pack_manifest.h"
 #include "tools/assetgen/files.h"
 #include "tools/assetgen/hiding_places.h"
 #include "tools/assetgen/particles.h"
@@ -64,15 +65,13 @@ void writeLevels(PackWriter& out, TextPainter& text) {
     });
   }
   for (std::thread& painter : painters) painter.join();
-  char name[64];
   for (int level = 1; level <= kLevels; ++level) {
     // File names come from the level catalogue, as the game asks for them.
     const screens::LevelSpec& spec = screens::levelSpec(level);
     const LevelObjects objects = levelObjects(level);
     const Canvas& picture = pictures[level - 1];
     out.png(spec.bg_image, picture);
-    std::snprintf(name, sizeof name, "level%d_screen.png", level);
-    out.png(name, levelCard(text, picture, level));
+    out.png(screens::levelCardImageName(level), levelCard(text, picture, level));
     for (int k = 1; k <= kObjectsPerLevel; ++k) {
       out.png(screens::hiddenImageName(spec, k), hiddenObject(objects, k - 1));
       out.png(screens::barImageName(spec, k), barIcon(objects, k - 1));
@@ -142,6 +141,14 @@ int main(int argc, char** argv) {
            "# key=value settings read by the game\nad_unit_id=placeholder-ad-unit\n");
   IMG_Quit();
   SDL_Quit();
+  // Every file the game names must be in the pack, or a fresh clone would not play.
+  for (const screens::PackFile& file : screens::packManifest().files) {
+    if (!out.wrote(file.name)) {
+      std::fprintf(stderr, "assetgen: the game names %s but nothing was written for it\n",
+                   file.name.c_str());
+      return 1;
+    }
+  }
   if (!out.ok()) return 1;
   std::printf("assetgen: wrote %d files to %s\n", out.written(), argv[1]);
   return 0;

@@ -1,0 +1,174 @@
+// The pack manifest names exactly the files the game asks for: a tour of every screen and
+// overlay over the headless backend records each image, font, sound and particle file the game
+// requests, and the two lists must agree. A new asset name in a screen fails here until the
+// manifest (and so the pack checker and the generated pack) knows it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/game_app.h"
+#include "screens/progress.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_backend.h"
+#include "engine/layer.h"
+#include "engine/particle_system.h"
+#include "engine/plist.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "screens/level/level_scene.h"
+#include "screens/level/levels.h"
+#include "screens/levelselect/level_screen.h"
+#include "screens/pack_manifest.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+// The headless backend, with every image and font request written down on the way.
+class RequestRecorder : public engine::ImageLoader, public engine::FontMetrics {
+ public:
+  explicit RequestRecorder(engine::HeadlessBackend& backend) : backend_(backend) {}
+  bool imageSize(const std::string& path, engine::Size& out) override {
+    const std::string prefix = std::string(HO_ASSET_DIR) + "/";
+    images.insert(path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path);
+    return backend_.imageSize(path, out);
+  }
+  bool imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, engine::Size& out) override {
+    return backend_.imageSizeFromMemory(bytes, out);
+  }
+  engine::Size measureText(const std::string& text, const std::string& font, float size) override {
+    fonts.insert(font);
+    return backend_.measureText(text, font, size);
+  }
+  std::set<std::string> images;
+  std::set<std::string> fonts;
+
+ private:
+  engine::HeadlessBackend& backend_;
+};
+
+class PackManifestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MUSIC = 1;
+    engine::Platform platform = backend_.platform();
+    platform.images = &recorder_;
+    platform.fonts = &recorder_;
+    engine::install(platform, {HO_ASSET_DIR, ""});
+    engine::director().setWindowSize({1024, 768});
+    app_ = new GameApp();
+  }
+  void TearDown() override {
+    engine::shutdown();
+    MUSIC = 1;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      engine::director().frame(testing_world::TestWorld::kFrame);
+      noteParticles(engine::director().runningScene());
+    }
+  }
+  void tap(const engine::Node* node) {
+    const engine::Point at = testing_world::worldCenter(node);
+    const engine::Point view{at.x, engine::director().winSize().height - at.y};
+    engine::director().queueTouch(engine::TouchPhase::Began, 0, view);
+    frames(1);
+    engine::director().queueTouch(engine::TouchPhase::Ended, 0, view);
+    frames(1);
+  }
+  engine::Node* node(const std::string& name) {
+    return testing_world::findNode(engine::director().runningScene(), name);
+  }
+  void show(std::unique_ptr<engine::Scene> scene) {
+    engine::director().replaceScene(std::move(scene));
+    frames(150);  // the fade and the entrance animations
+  }
+  void noteParticles(const engine::Node* root) {
+    if (root == nullptr) return;
+    if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(root)) {
+      particle_files_.insert(particles->file());
+    }
+    for (const auto& child : root->children()) noteParticles(child.get());
+  }
+
+  void tourTitle() {
+    app_->applicationDidFinishLaunching();
+    frames(150);
+    tap(node("sound_btn"));  // off
+    tap(node("sound_btn"));  // on again
+  }
+  void tourLevelSelect() {
+    show(Level_Screen::scene());
+    tap(node("next_arrow"));
+    tap(node("level_cards[0]"));
+  }
+  // A level with every overlay: a hint, a miss, a find, the sound switch, the pause overlay,
+  // then both end overlays and the way home.
+  void tourLevel(int n) {
+    show(screens::levelScene(n));
+    auto* level = dynamic_cast<LevelScene*>(engine::director().runningScene()->layer());
+    ASSERT_NE(level, nullptr);
+    tap(level->hint_btn);
+    frames(90);
+    tap(level->hidden_objects[5]);
+    tap(level->hidden_objects[0]);
+    frames(90);
+    level->sound_lvl();
+    level->sound_lvl();
+    tap(level->pause_btn);
+    level->pause_play();
+    level->level_complete();
+    level->gameover();
+    frames(2);
+    level->home();
+    frames(2);
+  }
+
+  engine::HeadlessBackend backend_;
+  RequestRecorder recorder_{backend_};
+  // The running application, which hands the advertising unit to the platform; the engine's
+  // shutdown ends it.
+  GameApp* app_ = nullptr;
+  std::set<std::string> particle_files_;
+};
+
+TEST_F(PackManifestTest, NamesEveryFileTheGameAsksForAndNoOther) {
+  tourTitle();
+  tourLevelSelect();
+  for (int n = 1; n <= 10; ++n) tourLevel(n);
+
+  std::set<std::string> requested = recorder_.images;
+  requested.insert(particle_files_.begin(), particle_files_.end());
+  for (const engine::Event& e : backend_.eventsOf("audio")) {
+    if (e.op == "playEffect" || e.op == "playMusic") requested.insert(e.text);
+  }
+  // The particle files name their own texture: it belongs to the pack, not to the game.
+  for (const std::string& file : particle_files_) {
+    engine::PlistValue root;
+    std::string error;
+    ASSERT_TRUE(engine::readPlistFile(std::string(HO_ASSET_DIR) + "/" + file, root, error));
+    requested.erase(root.string("textureFileName"));
+  }
+
+  std::set<std::string> named;
+  for (const screens::PackFile& file : screens::packManifest().files) {
+    if (file.kind == screens::PackFileKind::Settings) continue;  // read directly, below
+    named.insert(file.name);
+  }
+  for (const std::string& name : requested) {
+    EXPECT_TRUE(named.count(name)) << name << " is asked for but not in the manifest";
+  }
+  for (const std::string& name : named) {
+    EXPECT_TRUE(requested.count(name)) << name << " is in the manifest but never asked for";
+  }
+  EXPECT_EQ(recorder_.fonts, (std::set<std::string>(screens::packManifest().fonts.begin(),
+                                                    screens::packManifest().fonts.end())));
+  // The levels that hand the advertising unit to the platform read it from the settings file.
+  EXPECT_FALSE(backend_.eventsOf("url").empty());
+}
+
+}  // namespace
