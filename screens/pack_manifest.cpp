@@ -51,8 +51,9 @@ class Builder {
 
 // Overlay buttons stand 200 design units apart (x 312, 512, 712), so none may be wider.
 const SizeRule kOverlayButton = atMost(200, 0, "overlay buttons stand 200 apart (x 312, 512, 712)");
-// HUD buttons sit at y 38 and 44: taller ones would reach below the screen.
-const char* const kHudButtonWhy = "the sound (x 896) and pause (x 973) buttons stand 77 apart";
+// The sound and pause buttons stand 77 apart at y 38: wider ones overlap, taller ones reach
+// below the screen.
+const char* const kHudButtonWhy = "sound and pause stand 77 apart (x 896, 973) at y 38";
 
 PackManifest build() {
   PackManifest m;

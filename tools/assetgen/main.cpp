@@ -35,12 +35,15 @@ const char* const kFontMap =
     "* = /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\n"
     "* = /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n";
 
+// Caption buttons are dark enough for their white captions to read at 4.5:1 or more.
+const Rgba kRedButton{190, 50, 40, 255};
+
 void writeTitleScreen(PackWriter& out, TextPainter& text) {
   out.png("main_screen_bg.png", titleBackground());
   out.png("mainscreen_m.png", titlePlate());
   out.png("mainscreen_ho.png", titleWords(text));
   out.png("main_char.png", titleCharacter());
-  out.png("main_play.png", textButton(text, 240, 100, "PLAY", Rgba{230, 90, 60, 255}));
+  out.png("main_play.png", textButton(text, 240, 100, "PLAY", kRedButton));
   out.png("main_sound_btn.png", roundIconButton(110, Rgba{60, 170, 90, 255}, "speaker"));
   out.png("main_sound_off_btn.png", roundIconButton(110, Rgba{130, 130, 140, 255}, "speaker_off"));
 }
@@ -92,10 +95,10 @@ void writeOverlays(PackWriter& out, TextPainter& text) {
   out.png("pause_frame.png", overlayFrame(text, 640, 400, "Paused"));
   out.png("lc_frame.png", levelCompleteFrame(text));
   out.png("go_frame.png", gameOverFrame(text));
-  out.png("play_btn.png", textButton(text, 170, 90, "Resume", Rgba{60, 170, 90, 255}));
-  out.png("level_btn.png", textButton(text, 170, 90, "Levels", Rgba{90, 120, 220, 255}));
-  out.png("reset_btn.png", textButton(text, 170, 90, "Restart", Rgba{240, 150, 40, 255}));
-  out.png("next_btn.png", textButton(text, 170, 90, "Next", Rgba{230, 90, 60, 255}));
+  out.png("play_btn.png", textButton(text, 170, 90, "Resume", Rgba{30, 120, 60, 255}));
+  out.png("level_btn.png", textButton(text, 170, 90, "Levels", Rgba{50, 80, 190, 255}));
+  out.png("reset_btn.png", textButton(text, 170, 90, "Restart", Rgba{180, 85, 10, 255}));
+  out.png("next_btn.png", textButton(text, 170, 90, "Next", kRedButton));
   for (int i = 1; i <= 3; ++i) {
     const int size = i == 2 ? 140 : 120;  // the middle star stands higher and larger
     out.png("star_" + std::to_string(i) + ".png", starImage(size, false));

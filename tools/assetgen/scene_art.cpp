@@ -257,7 +257,7 @@ Canvas titleBackground() {
   std::vector<ShapeKind> all;
   for (int k = 0; k < kShapeKindCount; ++k) all.push_back(static_cast<ShapeKind>(k));
   scatter(c, rng, kThemes[2], all, 140, 0, 0, 1024, 768, 30, 80, 0.3f);
-  c.fillEllipse(760, 500, 300, 240, Rgba{255, 240, 200, 40});
+  c.fillEllipse(800, 520, 260, 230, Rgba{255, 240, 200, 40});
   return c;
 }
 
@@ -283,29 +283,38 @@ Canvas titleWords(TextPainter& text) {
 }
 
 Canvas titleCharacter() {
-  // A detective in coat and hat holding a magnifying glass.
-  Canvas c(260, 380);
+  // A detective in coat and hat, looking through a magnifying glass. The image is centred at
+  // design (782, 257) and the play button comes to rest at (761, 309), 240 x 100: in image
+  // pixels the button covers x -11..229 (of 480) and y 148..248 (of 500), so the detective
+  // stands to its right and holds the glass below it.
+  Canvas c(480, 500);
   const Rgba coat{170, 120, 70, 255}, skin{250, 210, 170, 255}, hat{110, 80, 50, 255};
-  c.fillPolygon({70, 170, 190, 170, 240, 378, 20, 378}, kInk);
-  c.fillPolygon({76, 176, 184, 176, 232, 372, 28, 372}, coat);
-  c.fillRect(126, 180, 8, 190, Rgba{120, 80, 40, 255});
-  for (int i = 0; i < 3; ++i) c.fillEllipse(112, 220.0f + 45 * i, 6, 6, kInk);
-  c.fillEllipse(130, 120, 58, 62, kInk);
-  c.fillEllipse(130, 120, 53, 57, skin);
-  c.fillEllipse(110, 115, 7, 9, kInk);
-  c.fillEllipse(150, 115, 7, 9, kInk);
-  c.fillCapsule(112, 148, 148, 148, 6, Rgba{160, 60, 60, 255});
-  c.fillEllipse(130, 72, 100, 20, kInk);
-  c.fillEllipse(130, 72, 94, 15, hat);
-  c.fillRoundRect(82, 14, 96, 62, 16, kInk);
-  c.fillRoundRect(87, 19, 86, 54, 13, hat);
-  c.fillRect(87, 54, 86, 10, Rgba{60, 40, 30, 255});
-  // Arm and glass.
-  c.fillCapsule(180, 200, 214, 250, 26, kInk);
-  c.fillCapsule(180, 200, 214, 250, 20, coat);
-  c.fillCapsule(214, 250, 224, 290, 10, Rgba{110, 70, 30, 255});
-  c.fillEllipse(212, 214, 36, 36, kInk);
-  c.fillEllipse(212, 214, 28, 28, Rgba{190, 230, 250, 230});
+  const Rgba seam{120, 80, 40, 255};
+  c.fillPolygon({370, 258, 456, 258, 478, 498, 348, 498}, kInk);
+  c.fillPolygon({375, 264, 451, 264, 471, 492, 355, 492}, coat);
+  c.fillRect(410, 268, 6, 224, seam);
+  for (int i = 0; i < 3; ++i) c.fillEllipse(400, 300.0f + 50 * i, 5, 5, kInk);
+  c.fillRect(357, 380, 112, 10, seam);
+  // Head, turned toward the glass.
+  c.fillEllipse(413, 222, 44, 47, kInk);
+  c.fillEllipse(413, 222, 39, 42, skin);
+  c.fillEllipse(396, 216, 6, 8, kInk);
+  c.fillEllipse(428, 216, 6, 8, kInk);
+  c.fillCapsule(398, 246, 424, 246, 5, Rgba{160, 60, 60, 255});
+  // Hat: brim and crown, clear of the button's right edge.
+  c.fillEllipse(413, 178, 60, 14, kInk);
+  c.fillEllipse(413, 178, 55, 10, hat);
+  c.fillRoundRect(380, 122, 66, 58, 14, kInk);
+  c.fillRoundRect(385, 127, 56, 50, 11, hat);
+  c.fillRect(385, 160, 56, 9, Rgba{60, 40, 30, 255});
+  // Arm reaching left, under the button, and the glass.
+  c.fillCapsule(384, 292, 326, 318, 18, kInk);
+  c.fillCapsule(384, 292, 326, 318, 13, coat);
+  c.fillEllipse(324, 318, 11, 11, skin);
+  c.fillCapsule(318, 314, 304, 306, 7, Rgba{110, 70, 30, 255});
+  c.fillEllipse(282, 298, 30, 30, kInk);
+  c.fillEllipse(282, 298, 23, 23, Rgba{190, 230, 250, 230});
+  c.fillEllipse(274, 290, 7, 5, Rgba{255, 255, 255, 180});
   return c;
 }
 

@@ -11,6 +11,12 @@ constexpr float kPi = 3.14159265f;
 const Rgba kInk{40, 28, 20, 255};
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kCream{250, 240, 214, 255};
+// Overlay colours: white text on the header and light text on the score plates read at more
+// than 4.5:1, as do the game's yellow and white numbers on the plates.
+const Rgba kHeader{104, 64, 152, 255};
+const Rgba kPlate{60, 36, 96, 255};
+const Rgba kPlateWell{36, 22, 60, 255};
+const Rgba kLavender{236, 222, 250, 255};
 
 void starPolygon(Canvas& c, float cx, float cy, float r0, float r1, Rgba col) {
   std::vector<float> xy;
@@ -23,12 +29,14 @@ void starPolygon(Canvas& c, float cx, float cy, float r0, float r1, Rgba col) {
   c.fillPolygon(xy, col);
 }
 
-// A rounded panel with a darker rim and a lighter upper half, the look of every button.
+// A rounded panel with a darker rim and a lighter band along its top, the look of every
+// button. The band stays above the caption, which sits on the plain colour.
 void panel(Canvas& c, float x, float y, float w, float h, float r, Rgba colour) {
   c.fillRoundRect(x, y, w, h, r, kInk);
   c.fillRoundRect(x + 3, y + 3, w - 6, h - 6, r - 3, mix(colour, kInk, 0.25f));
   c.fillRoundRect(x + 5, y + 5, w - 10, h - 12, r - 5, colour);
-  c.fillRoundRect(x + 9, y + 8, w - 18, (h - 16) * 0.42f, r - 8, mix(colour, kWhite, 0.3f));
+  c.fillRoundRect(x + 9, y + 8, w - 18, (h - 16) * 0.2f, (h - 16) * 0.1f,
+                  mix(colour, kWhite, 0.3f));
 }
 
 }  // namespace
@@ -118,20 +126,27 @@ Canvas overlayFrame(TextPainter& text, int w, int h, const std::string& title) {
   Canvas c(w, h);
   c.fillRoundRect(0, 0, w, h, 36, kInk);
   c.fillRoundRect(6, 6, w - 12, h - 12, 30, Rgba{112, 70, 160, 255});
-  c.fillRoundRect(16, 16, w - 32, h - 32, 22, Rgba{236, 222, 250, 255});
-  c.fillRoundRect(16, 16, w - 32, 74, 22, Rgba{150, 100, 200, 255});
+  c.fillRoundRect(16, 16, w - 32, h - 32, 22, kLavender);
+  c.fillRoundRect(16, 16, w - 32, 74, 22, kHeader);
   text.draw(c, title, w / 2.0f, 53, 40, kWhite);
   return c;
 }
 
 Canvas levelCompleteFrame(TextPainter& text) {
-  // Placed at design (512, 384), 680 × 680: image x = design x − 172, image y = 724 − design y.
+  // Placed at design (512, 384), 680 x 680: image x = design x - 172, image y = 724 - design y.
   Canvas c = overlayFrame(text, 680, 680, "Level Complete!");
-  // Captions left of the score label (design (590, 180)) and the best label (635, 105).
-  c.fillRoundRect(200, 519, 280, 50, 14, Rgba{112, 70, 160, 90});
-  c.fillRoundRect(245, 594, 280, 50, 14, Rgba{80, 50, 120, 90});
-  text.draw(c, "Score", 290, 544, 28, Rgba{112, 70, 160, 255}, false);
-  text.draw(c, "Best", 340, 619, 28, Rgba{80, 50, 120, 255}, false);
+  // Two plates of one width, centred on the frame: the score row holds the score number
+  // (design (590, 180), image (418, 544)), the best row the best number (design (635, 105),
+  // image (463, 619)). One well on each plate takes both number positions, so the rows line up.
+  const float plate_x = 152, plate_w = 376, well_x = 372, well_w = 148;
+  const float rows[] = {544, 619};
+  const char* const words[] = {"Score", "Best"};
+  for (int i = 0; i < 2; ++i) {
+    c.fillRoundRect(plate_x, rows[i] - 29, plate_w, 58, 16, kInk);
+    c.fillRoundRect(plate_x + 3, rows[i] - 26, plate_w - 6, 52, 13, kPlate);
+    c.fillRoundRect(well_x, rows[i] - 22, well_w, 44, 10, kPlateWell);
+    text.draw(c, words[i], 262, rows[i], 28, kLavender, false);
+  }
   return c;
 }
 
