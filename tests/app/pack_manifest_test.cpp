@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "engine/plist.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "screens/level/level_catalogue.h"
 #include "screens/level/level_scene.h"
 #include "screens/level/levels.h"
 #include "screens/levelselect/level_screen.h"
@@ -169,6 +172,38 @@ TEST_F(PackManifestTest, NamesEveryFileTheGameAsksForAndNoOther) {
                                                     screens::packManifest().fonts.end())));
   // The levels that hand the advertising unit to the platform read it from the settings file.
   EXPECT_FALSE(backend_.eventsOf("url").empty());
+}
+
+// The pack's page names every file the manifest holds: the fixed names one by one, the level
+// files by their patterns.
+TEST(PackDocumentation, NamesEveryFileOfTheManifest) {
+  std::ifstream in(std::string(HO_SOURCE_DIR) + "/docs/pack.md");
+  ASSERT_TRUE(in) << "docs/pack.md";
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::set<std::string> per_level;
+  for (const screens::LevelSpec& spec : screens::levelCatalogue()) {
+    per_level.insert(spec.bg_image);
+    per_level.insert(screens::levelCardImageName(spec.level_number));
+    for (int k = 1; k <= screens::kObjectsPerLevel; ++k) {
+      per_level.insert(screens::hiddenImageName(spec, k));
+      per_level.insert(screens::barImageName(spec, k));
+    }
+  }
+  for (const screens::PackFile& file : screens::packManifest().files) {
+    if (per_level.count(file.name)) continue;
+    EXPECT_NE(page.find("`" + file.name + "`"), std::string::npos) << file.name;
+  }
+  for (const char* pattern :
+       {"`BG1.png` … `BG10.png`", "`level1_screen.png` … `level10_screen.png`",
+        "`level_N_big_obj_K.png`", "`level_N_small_obj_K.png`"}) {
+    EXPECT_NE(page.find(pattern), std::string::npos) << pattern;
+  }
+  for (const std::string& font : screens::packManifest().fonts) {
+    EXPECT_NE(page.find("`" + font + "`"), std::string::npos) << font;
+  }
+  for (const std::string& key : screens::packManifest().setting_keys) {
+    EXPECT_NE(page.find("`" + key + "`"), std::string::npos) << key;
+  }
 }
 
 }  // namespace
