@@ -37,12 +37,8 @@ const Texture* loadTexture(const std::string& file, const ParticleConfig& config
   if (!config.texture_image_data.empty()) {
     std::vector<std::uint8_t> image;
     std::string error;
-    if (decompress(config.texture_image_data, image, kMaxEmbeddedImageBytes, error)) {
+    if (embeddedTextureImage(config, image, error)) {
       return textures().addImageData(file + "#textureImageData", std::move(image));
-    }
-    // Some tools embed the image file itself, uncompressed.
-    if (isPng(config.texture_image_data)) {
-      return textures().addImageData(file + "#textureImageData", config.texture_image_data);
     }
     log("particles \"%s\": textureImageData cannot be decompressed (%s); using \"%s\"",
         file.c_str(), error.c_str(), config.texture_file.c_str());
@@ -53,6 +49,15 @@ const Texture* loadTexture(const std::string& file, const ParticleConfig& config
 }
 
 }  // namespace
+
+bool embeddedTextureImage(const ParticleConfig& config, std::vector<std::uint8_t>& image,
+                          std::string& error) {
+  if (decompress(config.texture_image_data, image, kMaxEmbeddedImageBytes, error)) return true;
+  // Some tools embed the image file itself, uncompressed.
+  if (!isPng(config.texture_image_data)) return false;
+  image = config.texture_image_data;
+  return true;
+}
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
   std::uint64_t frame = installed() ? director().frames() : 0;

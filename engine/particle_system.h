@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/particle_emitter.h"
@@ -13,6 +14,11 @@ struct Texture;
 
 // Largest decompressed image a description file may embed.
 inline constexpr std::size_t kMaxEmbeddedImageBytes = 16u * 1024 * 1024;
+
+// The image file bytes a description embeds (`textureImageData`): inflated, or as they are when
+// a tool stored the image uncompressed. False, with the reason in `error`, when neither works.
+bool embeddedTextureImage(const ParticleConfig& config, std::vector<std::uint8_t>& image,
+                          std::string& error);
 
 // A particle effect in the scene graph. The director advances it every frame (it registers
 // itself); the simulation runs in world coordinates, so particles already born stay where

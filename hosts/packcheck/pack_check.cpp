@@ -14,7 +14,6 @@
 #include <set>
 
 #include "engine/asset_path.h"
-#include "engine/inflate.h"
 #include "engine/particle_emitter.h"
 #include "engine/particle_system.h"
 #include "engine/plist.h"
@@ -107,11 +106,6 @@ const char* soundFormat(const std::string& path) {
   if (starts("fLaC")) return "FLAC";
   if (starts("ID3") || (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0)) return "MP3";
   return "unknown";
-}
-
-bool isPng(const std::vector<std::uint8_t>& bytes) {
-  static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  return bytes.size() >= sizeof kSignature && std::equal(kSignature, kSignature + 8, bytes.begin());
 }
 
 class Checker {
@@ -291,12 +285,10 @@ class Checker {
     if (config.emissionRate() <= 0) detail += ", emits nothing";
     if (!config.texture_image_data.empty()) {
       std::vector<std::uint8_t> image;
-      std::string inflate_error;
-      const bool inflated = engine::decompress(config.texture_image_data, image,
-                                               engine::kMaxEmbeddedImageBytes, inflate_error);
-      if (!inflated && isPng(config.texture_image_data)) image = config.texture_image_data;
+      std::string embed_error;
       engine::Size size;
-      if ((inflated || !image.empty()) && images_.imageSizeFromMemory(image, size)) {
+      if (engine::embeddedTextureImage(config, image, embed_error) &&
+          images_.imageSizeFromMemory(image, size)) {
         add(file.name, "particles", file.screen, Status::Ok,
             detail + formatted(", embedded %dx%d texture", static_cast<int>(size.width),
                                static_cast<int>(size.height)));

@@ -12,21 +12,17 @@
 
 namespace {
 
-class SdlAudioTest : public ::testing::Test {
+class SdlAudioTest : public sdl_tests::LoggedEngineTest {
  protected:
   void SetUp() override {
-    engine::Platform platform;
-    platform.log = &log_;
-    engine::install(platform, {});
+    LoggedEngineTest::SetUp();
     dir_.write("good.mp3", sdl_tests::tinyWave());  // WAVE data under an .mp3 name
     dir_.write("loop.wav", sdl_tests::tinyWave());
     dir_.write("empty.mp3", std::string());
     dir_.write("damaged.mp3", std::string("RIFF\x10\x00\x00\x00WAVEfmt garbage", 24));
     dir_.write("notes.txt", std::string("not a sound"));
   }
-  void TearDown() override { engine::shutdown(); }
   sdl_tests::TempDir dir_;
-  sdl_tests::LogCapture log_;
 };
 
 TEST_F(SdlAudioTest, EffectsLoadByContentAndBadOnesStaySilent) {

@@ -9,16 +9,7 @@
 
 namespace {
 
-class FontMapTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine::Platform platform;
-    platform.log = &log_;
-    engine::install(platform, {});
-  }
-  void TearDown() override { engine::shutdown(); }
-  sdl_tests::LogCapture log_;
-};
+using FontMapTest = sdl_tests::LoggedEngineTest;
 
 TEST_F(FontMapTest, ThePacksNamesMapToRealFaces) {
   engine::sdl::FontMap fonts(HO_ASSET_DIR);

@@ -68,15 +68,8 @@ std::string describe(const Report& report) {
   return out.str();
 }
 
-class PackCheckTest : public ::testing::Test {
+class PackCheckTest : public sdl_tests::LoggedEngineTest {
  protected:
-  void SetUp() override {
-    engine::Platform platform;
-    platform.log = &log_;
-    engine::install(platform, {});
-  }
-  void TearDown() override { engine::shutdown(); }
-
   // A copy of the generated pack to damage.
   std::string copyOfPack() {
     fs::copy(HO_ASSET_DIR, dir_.path(), fs::copy_options::recursive);
@@ -88,7 +81,6 @@ class PackCheckTest : public ::testing::Test {
     return packcheck::checkPack(folder);
   }
 
-  sdl_tests::LogCapture log_;
   sdl_tests::TempDir dir_;
 };
 

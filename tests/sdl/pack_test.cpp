@@ -30,20 +30,13 @@ std::vector<std::string> imageNames() {
   return names;
 }
 
-class AssetPackTest : public ::testing::Test {
+class AssetPackTest : public sdl_tests::LoggedEngineTest {
  protected:
-  void SetUp() override {
-    engine::Platform platform;
-    platform.log = &log_;
-    engine::install(platform, {});
-  }
-  void TearDown() override { engine::shutdown(); }
   engine::Size sizeOf(const std::string& name) {
     engine::Size size;
     EXPECT_TRUE(images_.imageSize(pack(name), size)) << name;
     return size;
   }
-  sdl_tests::LogCapture log_;
   engine::sdl::SdlImageLoader images_;
 };
 

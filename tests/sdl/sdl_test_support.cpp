@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "engine/engine.h"
+
 namespace sdl_tests {
 
 namespace {
@@ -47,6 +49,16 @@ int LogCapture::count(const std::string& part) const {
   int n = 0;
   for (const std::string& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
   return n;
+}
+
+void LoggedEngineTest::SetUp() {
+  engine::Platform platform;
+  platform.log = &log_;
+  engine::install(platform, {});
+}
+
+void LoggedEngineTest::TearDown() {
+  engine::shutdown();
 }
 
 std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,14 @@ class LogCapture : public engine::LogSink {
   // Lines containing `part`.
   int count(const std::string& part) const;
   std::vector<std::string> lines;
+};
+
+// A test with the engine installed over nothing but `log_`, as the backend's parts expect.
+class LoggedEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  LogCapture log_;
 };
 
 // The bytes of a PNG image of one colour.
