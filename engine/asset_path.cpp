@@ -9,6 +9,11 @@ bool resolveAssetPath(const std::string& root, const std::string& name, std::str
     log("asset: refused an empty asset name");
     return false;
   }
+  // A NUL byte would end the name early for the C library: "..\0/x.png" opens "..".
+  if (name.find('\0') != std::string::npos) {
+    log("asset: refused a name holding a NUL byte");
+    return false;
+  }
   if (name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
     log("asset: refused absolute path '%s'", name.c_str());
     return false;

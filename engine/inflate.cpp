@@ -61,13 +61,15 @@ struct Huffman {
   std::array<std::uint16_t, kLiteralCodes> symbol{};
 
   // Builds from code lengths (0 = symbol unused). Refuses an over-subscribed set of lengths
-  // and an incomplete one, except the single-code case that encoders write for a block with
-  // one distance.
+  // and an incomplete one, with the two exceptions that encoders write and RFC 1951 allows:
+  // no code at all (a block of literals only has one distance code of zero bits), on which
+  // any decode fails, and a single one-bit code (a block with one distance).
   bool build(const std::uint8_t* lengths, int n) {
     count.fill(0);
     for (int s = 0; s < n; ++s) ++count[lengths[s]];
     int used = n - count[0];
     count[0] = 0;
+    if (used == 0) return true;
     int left = 1;  // codes still available at the current length
     for (int len = 1; len <= kMaxCodeBits; ++len) {
       left = left * 2 - count[len];

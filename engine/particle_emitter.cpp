@@ -133,9 +133,11 @@ class ConfigReader {
   }
 
   int blend(const char* key, int fallback) {
-    float value = number(key, static_cast<float>(fallback));
-    int factor = static_cast<int>(value);
-    if (static_cast<float>(factor) != value || !isBlendFactor(factor)) {
+    const float value = number(key, static_cast<float>(fallback));
+    // The range is checked on the float: converting one beyond int's range is undefined.
+    const bool in_range = value >= 0 && value <= 0x307;
+    const int factor = in_range ? static_cast<int>(value) : -1;
+    if (!in_range || static_cast<float>(factor) != value || !isBlendFactor(factor)) {
       note("%s %g is not a blend factor", key, static_cast<double>(value));
       return fallback;
     }

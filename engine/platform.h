@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/image_header.h"
 
 namespace engine {
 
@@ -13,13 +14,16 @@ class RenderList;
 // The seams a backend supplies. The engine core calls these and nothing platform-specific.
 
 // Reads what the engine needs of an image: its pixel size. Drawing backends also decode pixels.
+// The size comes from the header first: an image larger than kMaxImageSide is TooLarge and
+// is never decoded.
 class ImageLoader {
  public:
   virtual ~ImageLoader() = default;
-  // Size of the image file at `path`; false when the file is missing or not a readable image.
-  virtual bool imageSize(const std::string& path, Size& out) = 0;
-  // Size of an image held in memory (the bytes of an image file); false when unreadable.
-  virtual bool imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) = 0;
+  // Size of the image file at `path`; Unreadable when the file is missing, not a regular file
+  // or not a readable image.
+  virtual ImageRead imageSize(const std::string& path, Size& out) = 0;
+  // Size of an image held in memory (the bytes of an image file).
+  virtual ImageRead imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) = 0;
 };
 
 // The steps of rebuilding graphics state for a new drawing surface, in the order they run.

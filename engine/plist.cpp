@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <locale>
 #include <sstream>
 
+#include "engine/asset_file.h"
 #include "engine/base64.h"
 #include "engine/log.h"
 
@@ -119,34 +119,66 @@ bool parseReal(std::string_view s, double& out) {
     return true;
   }
 
+  // While checking the shape, find the decimal magnitude: the power of ten of the first
+  // non-zero digit, counting the exponent. It tells an overflow from an underflow below.
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
-  while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  std::int64_t magnitude = 0;  // of the first non-zero digit, before the exponent
+  bool nonzero = false;
+  std::int64_t integer_digits = 0;
+  while (i < s.size() && isDigit(s[i])) {
+    if (nonzero || s[i] != '0') {
+      nonzero = true;
+      ++integer_digits;
+    }
+    ++i, ++digits;
+  }
+  magnitude = integer_digits - 1;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    std::int64_t place = -1;
+    while (i < s.size() && isDigit(s[i])) {
+      if (!nonzero && s[i] != '0') {
+        nonzero = true;
+        magnitude = place;
+      }
+      --place;
+      ++i, ++digits;
+    }
   }
   if (digits == 0) return false;
-  bool negative_exponent = false;
+  std::int64_t exponent = 0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
+    bool negative_exponent = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative_exponent = s[i++] == '-';
     std::size_t exponent_digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++exponent_digits;
+    while (i < s.size() && isDigit(s[i])) {
+      // Saturates far beyond any double's range; the sign is all that matters there.
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - '0');
+      ++i, ++exponent_digits;
+    }
     if (exponent_digits == 0) return false;
+    if (negative_exponent) exponent = -exponent;
   }
   if (i != s.size()) return false;
+  if (!nonzero) {  // every digit zero, whatever the exponent
+    out = negative ? -0.0 : 0.0;
+    return true;
+  }
 
   // The classic locale makes the conversion independent of the process's locale.
   std::istringstream stream{std::string(s)};
   stream.imbue(std::locale::classic());
   double value = 0;
   stream >> value;
-  if (stream.fail()) {
-    // Out of range: tiny magnitudes read as zero, huge ones are refused.
-    if (!negative_exponent) return false;
-    value = 0;
+  if (stream.fail() || !std::isfinite(value)) {
+    // Out of range: a magnitude below one is a tiny value and reads as zero; a larger one
+    // does not fit a double and is refused. (A long mantissa with a negative exponent may
+    // still be huge: the magnitude, not the exponent's sign, decides.)
+    if (magnitude + exponent >= 0) return false;
+    value = negative ? -0.0 : 0.0;
   }
   out = value;
   return true;
@@ -532,33 +564,8 @@ bool parsePlist(std::string_view text, PlistValue& out, std::string& error) {
 
 bool readPlistFile(const std::string& path, PlistValue& out, std::string& error) {
   out = PlistValue{};
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) {
-    error = "cannot open file";
-    log("plist \"%s\": %s", path.c_str(), error.c_str());
-    return false;
-  }
-  std::streamoff size = file.tellg();
-  if (size < 0) {
-    error = "cannot read file";
-    log("plist \"%s\": %s", path.c_str(), error.c_str());
-    return false;
-  }
-  if (static_cast<std::uint64_t>(size) > kPlistMaxBytes) {
-    char reason[64];
-    std::snprintf(reason, sizeof(reason), "larger than %zu bytes", kPlistMaxBytes);
-    error = reason;
-    log("plist \"%s\": %s", path.c_str(), error.c_str());
-    return false;
-  }
-  std::string text(static_cast<std::size_t>(size), '\0');
-  file.seekg(0);
-  if (!file.read(text.data(), size)) {
-    error = "read failed";
-    log("plist \"%s\": %s", path.c_str(), error.c_str());
-    return false;
-  }
-  if (!parseQuietly(text, out, error)) {
+  std::string text;
+  if (!readRegularFile(path, kPlistMaxBytes, text, error) || !parseQuietly(text, out, error)) {
     log("plist \"%s\": %s", path.c_str(), error.c_str());
     return false;
   }

@@ -46,8 +46,8 @@ class HeadlessBackend : public ImageLoader,
   // Echo log lines to stderr as they arrive (the replay host does).
   void setEchoLog(bool echo) { echo_log_ = echo; }
 
-  bool imageSize(const std::string& path, Size& out) override;
-  bool imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) override;
+  ImageRead imageSize(const std::string& path, Size& out) override;
+  ImageRead imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) override;
   void render(const RenderList& list, Size window) override;
   void rebuild(GraphicsStep step) override;
   void playMusic(const std::string& file, bool loop) override;
@@ -72,8 +72,5 @@ class HeadlessBackend : public ImageLoader,
   std::vector<Event> events_;
   bool echo_log_ = false;
 };
-
-// Reads the pixel size from the bytes of a PNG, JPEG or GIF file; false when not recognised.
-bool readImageSize(const std::vector<std::uint8_t>& bytes, Size& out);
 
 }  // namespace engine

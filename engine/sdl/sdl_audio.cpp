@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/asset_file.h"
 #include "engine/asset_path.h"
 #include "engine/log.h"
 
@@ -75,10 +76,18 @@ Mix_Chunk* SdlAudio::effect(const std::string& file) {
   std::string path;
   Mix_Chunk* chunk = nullptr;
   if (resolveAssetPath(root_, file, path)) {
-    // SDL_mixer tells the format from the content, whatever the file's extension.
-    chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr)
-      log("sdl: cannot load sound '%s' (%s); it stays silent", file.c_str(), Mix_GetError());
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    if (!readRegularFile(path, kMaxSoundFileBytes, bytes, problem)) {
+      log("sdl: cannot load sound '%s' (%s); it stays silent", file.c_str(), problem.c_str());
+    } else {
+      // SDL_mixer tells the format from the content, whatever the file's extension; the
+      // chunk holds decoded samples, so the file's bytes can go.
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+      chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      if (chunk == nullptr)
+        log("sdl: cannot load sound '%s' (%s); it stays silent", file.c_str(), Mix_GetError());
+    }
   }
   effects_[file] = chunk;
   return chunk;
@@ -89,9 +98,16 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
   Mix_HaltMusic();
   if (music_ != nullptr) Mix_FreeMusic(music_);
   music_ = nullptr;
+  music_bytes_.clear();
   std::string path;
   if (!resolveAssetPath(root_, file, path)) return;
-  music_ = Mix_LoadMUS(path.c_str());
+  std::string problem;
+  if (!readRegularFile(path, kMaxSoundFileBytes, music_bytes_, problem)) {
+    log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), problem.c_str());
+    return;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(music_bytes_.data(), static_cast<int>(music_bytes_.size()));
+  music_ = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
   if (music_ == nullptr) {
     log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), Mix_GetError());
     return;

@@ -12,7 +12,9 @@ namespace engine::sdl {
 
 // Background music and effects through SDL2_mixer. Names resolve inside the asset folder.
 // Without a sound device everything is silent after one log line; a missing or unreadable
-// sound is silent after one log line per file.
+// sound (also one that is not a regular file, or larger than kMaxSoundFileBytes) is silent
+// after one log line per file. Sounds are read into memory by the engine's bounded reader
+// and decoded from there, so SDL_mixer never opens a named pipe or an endless file.
 class SdlAudio : public AudioDevice {
  public:
   explicit SdlAudio(std::string asset_root);
@@ -40,6 +42,9 @@ class SdlAudio : public AudioDevice {
   void pauseAllEffects() override;
   void resumeAllEffects() override;
 
+  // Far above any real sound file; a larger one stays silent.
+  static constexpr std::size_t kMaxSoundFileBytes = 64u * 1024 * 1024;
+
  private:
   Mix_Chunk* effect(const std::string& file);
 
@@ -47,6 +52,7 @@ class SdlAudio : public AudioDevice {
   bool open_ = false;
   bool subsystem_ = false;
   Mix_Music* music_ = nullptr;
+  std::vector<std::uint8_t> music_bytes_;      // the file SDL_mixer streams `music_` from
   int volume_ = MIX_MAX_VOLUME;                // 0..128
   std::map<std::string, Mix_Chunk*> effects_;  // null: known to be unplayable
 };

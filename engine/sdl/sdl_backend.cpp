@@ -11,13 +11,24 @@ SdlBackend::SdlBackend(const Options& options)
     : fonts_(options.asset_root), metrics_(fonts_), audio_(options.asset_root) {}
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::string& error) {
-  std::unique_ptr<SdlBackend> backend(new SdlBackend(options));
-  const int w = static_cast<int>(std::lround(options.size.width));
-  const int h = static_cast<int>(std::lround(options.size.height));
-  if (w <= 0 || h <= 0) {
+  // The size is checked before it becomes a buffer: an offscreen surface (or a screenshot)
+  // of an absurd size would ask for gigabytes.
+  const float max_side = static_cast<float>(kMaxImageSide);
+  if (!(options.size.width >= 0.5f && options.size.height >= 0.5f)) {
     error = "drawing size must be positive";
     return nullptr;
   }
+  if (!(options.size.width <= max_side && options.size.height <= max_side)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "drawing size %gx%g is larger than %u pixels a side",
+                  static_cast<double>(options.size.width), static_cast<double>(options.size.height),
+                  static_cast<unsigned>(kMaxImageSide));
+    error = text;
+    return nullptr;
+  }
+  std::unique_ptr<SdlBackend> backend(new SdlBackend(options));
+  const int w = static_cast<int>(std::lround(options.size.width));
+  const int h = static_cast<int>(std::lround(options.size.height));
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (options.target == Target::Window) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -1,9 +1,10 @@
 #include "engine/sdl/sdl_font_map.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "engine/asset_file.h"
 #include "engine/log.h"
+#include "engine/sdl/font_map_text.h"
 
 namespace engine::sdl {
 
@@ -14,13 +15,6 @@ const char* const kBuiltInFallbacks[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
-
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
@@ -37,24 +31,15 @@ FontMap::~FontMap() {
 
 void FontMap::readMap() {
   const std::string path = root_.empty() ? kFontMapFile : root_ + "/" + kFontMapFile;
-  std::ifstream in(path);
-  if (!in) {
-    log("sdl: no font map '%s'; every font uses the fallback face", path.c_str());
+  std::string text;
+  std::string problem;
+  if (!readRegularFile(path, kMaxFontMapBytes, text, problem)) {
+    log("sdl: no font map '%s' (%s); every font uses the fallback face", path.c_str(),
+        problem.c_str());
     return;
   }
   map_found_ = true;
-  std::string line;
-  while (std::getline(in, line)) {
-    line = trim(line);
-    if (line.empty() || line[0] == '#') continue;
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string name = trim(line.substr(0, eq));
-    std::string file = trim(line.substr(eq + 1));
-    if (name.empty() || file.empty()) continue;
-    if (file[0] != '/' && !root_.empty()) file = root_ + "/" + file;
-    candidates_[name].push_back(file);
-  }
+  candidates_ = parseFontMap(text, root_);
 }
 
 std::vector<std::string> FontMap::listedFiles(const std::string& name) const {
@@ -65,7 +50,10 @@ std::vector<std::string> FontMap::listedFiles(const std::string& name) const {
 std::string FontMap::firstUsable(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (bad_files_.count(file)) continue;
-    TTF_Font* probe = ttf_ready_ ? TTF_OpenFont(file.c_str(), 12) : nullptr;
+    // SDL_ttf opens the file itself: a named pipe there would block the game.
+    std::string problem;
+    const bool regular = isRegularFile(file, problem);
+    TTF_Font* probe = ttf_ready_ && regular ? TTF_OpenFont(file.c_str(), 12) : nullptr;
     if (probe != nullptr) {
       TTF_CloseFont(probe);
       return file;

@@ -14,6 +14,8 @@ namespace engine::sdl {
 // absolute or relative to the asset folder; several lines may name one font, and the first
 // file that opens wins. The name "*" gives the fallback face for every other name.
 inline constexpr const char* kFontMapFile = "fonts.txt";
+// Far above any real font map; a larger file is not read.
+inline constexpr std::size_t kMaxFontMapBytes = 64 * 1024;
 
 // Turns a font name and point size into an open TTF_Font. An unknown name, a missing map or
 // an unreadable font file falls back (one log line each) to the fallback face; when no face

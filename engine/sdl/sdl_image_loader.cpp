@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include "engine/asset_file.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -10,13 +11,49 @@ SdlImageLoader::~SdlImageLoader() {
   for (auto& [path, surface] : decoded_) SDL_FreeSurface(surface);
 }
 
-bool SdlImageLoader::imageSize(const std::string& path, Size& out) {
+namespace {
+
+// Decodes bytes whose header was checked; null when SDL_image cannot.
+SDL_Surface* decodeChecked(const std::vector<std::uint8_t>& bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
+}  // namespace
+
+SDL_Surface* SdlImageLoader::decodeFile(const std::string& path, Size& claimed, ImageRead& read,
+                                        std::string& problem) {
+  std::vector<std::uint8_t> bytes;
+  read = ImageRead::Unreadable;
+  if (!readRegularFile(path, kMaxImageFileBytes, bytes, problem)) return nullptr;
+  read = readImageHeader(bytes, claimed);
+  if (read != ImageRead::Ok) {
+    problem = read == ImageRead::TooLarge ? "is larger than the image size limit"
+                                          : "is not a PNG, JPEG or GIF image";
+    return nullptr;
+  }
+  SDL_Surface* surface = decodeChecked(bytes);
+  if (surface == nullptr) {
+    read = ImageRead::Unreadable;
+    problem = IMG_GetError();
+  }
+  return surface;
+}
+
+ImageRead SdlImageLoader::imageSize(const std::string& path, Size& out) {
   auto found = decoded_.find(path);
-  SDL_Surface* surface = found != decoded_.end() ? found->second : IMG_Load(path.c_str());
-  if (surface == nullptr) return false;  // the texture cache logs the fallback
+  if (found != decoded_.end()) {
+    out = {static_cast<float>(found->second->w), static_cast<float>(found->second->h)};
+    return ImageRead::Ok;
+  }
+  ImageRead read;
+  std::string problem;
+  // The texture cache logs the fallback, with the size a refused header claims.
+  SDL_Surface* surface = decodeFile(path, out, read, problem);
+  if (surface == nullptr) return read;
   out = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
-  if (found == decoded_.end()) keep(path, surface);
-  return true;
+  keep(path, surface);
+  return ImageRead::Ok;
 }
 
 void SdlImageLoader::keep(const std::string& path, SDL_Surface* surface) {
@@ -31,12 +68,14 @@ void SdlImageLoader::keep(const std::string& path, SDL_Surface* surface) {
   }
 }
 
-bool SdlImageLoader::imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) {
-  SDL_Surface* surface = decodeMemory(bytes);
-  if (surface == nullptr) return false;
+ImageRead SdlImageLoader::imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) {
+  const ImageRead read = readImageHeader(bytes, out);
+  if (read != ImageRead::Ok) return read;
+  SDL_Surface* surface = decodeChecked(bytes);
+  if (surface == nullptr) return ImageRead::Unreadable;
   out = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
   SDL_FreeSurface(surface);
-  return true;
+  return ImageRead::Ok;
 }
 
 SDL_Surface* SdlImageLoader::takeDecoded(const std::string& path) {
@@ -52,15 +91,18 @@ SDL_Surface* SdlImageLoader::takeDecoded(const std::string& path) {
     }
     return surface;
   }
-  SDL_Surface* surface = IMG_Load(path.c_str());
-  if (surface == nullptr) log("sdl: cannot decode image '%s': %s", path.c_str(), IMG_GetError());
+  ImageRead read;
+  std::string problem;
+  Size claimed;
+  SDL_Surface* surface = decodeFile(path, claimed, read, problem);
+  if (surface == nullptr) log("sdl: cannot decode image '%s': %s", path.c_str(), problem.c_str());
   return surface;
 }
 
 SDL_Surface* SdlImageLoader::decodeMemory(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+  Size claimed;
+  if (readImageHeader(bytes, claimed) != ImageRead::Ok) return nullptr;
+  return decodeChecked(bytes);
 }
 
 SDL_Surface* SdlImageLoader::makeChecker(int size) {

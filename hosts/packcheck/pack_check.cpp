@@ -200,7 +200,8 @@ class Checker {
     std::string ignored;
     engine::Size size;
     std::optional<engine::Size> result;
-    if (presence(name, ignored) == Status::Ok && images_.imageSize(path(name), size)) {
+    if (presence(name, ignored) == Status::Ok &&
+        images_.imageSize(path(name), size) == engine::ImageRead::Ok) {
       result = size;
     }
     sizes_[name] = result;
@@ -288,7 +289,7 @@ class Checker {
       std::string embed_error;
       engine::Size size;
       if (engine::embeddedTextureImage(config, image, embed_error) &&
-          images_.imageSizeFromMemory(image, size)) {
+          images_.imageSizeFromMemory(image, size) == engine::ImageRead::Ok) {
         add(file.name, "particles", file.screen, Status::Ok,
             detail + formatted(", embedded %dx%d texture", static_cast<int>(size.width),
                                static_cast<int>(size.height)));

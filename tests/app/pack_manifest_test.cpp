@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/game_app.h"
-#include "screens/progress.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_backend.h"
@@ -26,6 +25,7 @@
 #include "screens/level/levels.h"
 #include "screens/levelselect/level_screen.h"
 #include "screens/pack_manifest.h"
+#include "screens/progress.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -34,12 +34,13 @@ namespace {
 class RequestRecorder : public engine::ImageLoader, public engine::FontMetrics {
  public:
   explicit RequestRecorder(engine::HeadlessBackend& backend) : backend_(backend) {}
-  bool imageSize(const std::string& path, engine::Size& out) override {
+  engine::ImageRead imageSize(const std::string& path, engine::Size& out) override {
     const std::string prefix = std::string(HO_ASSET_DIR) + "/";
     images.insert(path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path);
     return backend_.imageSize(path, out);
   }
-  bool imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, engine::Size& out) override {
+  engine::ImageRead imageSizeFromMemory(const std::vector<std::uint8_t>& bytes,
+                                        engine::Size& out) override {
     return backend_.imageSizeFromMemory(bytes, out);
   }
   engine::Size measureText(const std::string& text, const std::string& font, float size) override {

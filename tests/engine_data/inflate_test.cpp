@@ -88,6 +88,13 @@ class BitWriter {
 
 constexpr std::size_t kCap = 1 << 20;
 
+// Dynamic blocks whose distance code is one code of zero bits (HDIST 0, length 0), as RFC 1951
+// allows for a block of literals only: "abba", and a block that uses a length code anyway.
+const Bytes kLiteralsOnly = {0x0d, 0xc0, 0x31, 0x09, 0x00, 0x00, 0x00, 0xc0,
+                             0xa0, 0xac, 0xae, 0x7f, 0x88, 0x81, 0x32};
+const Bytes kLengthWithoutDistances = {0x0d, 0xc0, 0x31, 0x09, 0x00, 0x00, 0x00, 0xc0,
+                                       0xa0, 0xac, 0xf6, 0x2f, 0xb1, 0xe1, 0x00};
+
 struct GoodCase {
   const char* name;
   Bytes input;
@@ -106,6 +113,7 @@ TEST(Inflate, DecodesEveryBlockTypeAndWrapper) {
       {"gzip and trailing padding", concat(kNamedGzip, {0, 0, 0, 0}), bytes("named\n")},
       {"zlib", kZlib, bytes("zlib stream zlib stream\n")},
       {"raw stored block", stored_raw, bytes("hello")},
+      {"literals only, no distance code", kLiteralsOnly, bytes("abba")},
   };
   for (const GoodCase& c : cases) {
     Bytes out;
@@ -220,6 +228,7 @@ TEST(Inflate, RefusesMalformedStreams) {
       {"too many codes", too_many.done(), "too many codes"},
       {"over-subscribed code", oversubscribed.done(), "code length code"},
       {"unknown length code", bad_length.done(), "length code"},
+      {"length code with no distance code", kLengthWithoutDistances, "distance code"},
       {"gzip CRC", bad_crc, "CRC"},
       {"gzip length", bad_size, "length"},
       {"gzip method", bad_method, "method"},

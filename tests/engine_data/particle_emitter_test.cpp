@@ -459,6 +459,11 @@ TEST(ParticleConfig, ReplacesUnusableValuesAndSaysWhich) {
        [](const ParticleConfig& c) { EXPECT_EQ(c.blend_src, engine::kBlendSrcAlpha); }},
       {"<key>blendFuncDestination</key><real>771.5</real>", "not a blend factor",
        [](const ParticleConfig& c) { EXPECT_EQ(c.blend_dst, engine::kBlendOneMinusSrcAlpha); }},
+      // Beyond int's range: refused before any conversion.
+      {"<key>blendFuncSource</key><real>1e10</real>", "blendFuncSource 1e+10 is not a blend factor",
+       [](const ParticleConfig& c) { EXPECT_EQ(c.blend_src, engine::kBlendSrcAlpha); }},
+      {"<key>blendFuncDestination</key><real>-3e38</real>", "not a blend factor",
+       [](const ParticleConfig& c) { EXPECT_EQ(c.blend_dst, engine::kBlendOneMinusSrcAlpha); }},
       {"<key>blendFuncDestination</key><integer>775</integer>", "",
        [](const ParticleConfig& c) { EXPECT_EQ(c.blend_dst, 0x307); }},
       {"<key>emitterType</key><integer>3</integer>", "emitterType 3 is unknown",

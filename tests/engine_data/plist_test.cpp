@@ -104,12 +104,17 @@ TEST_F(PlistTest, ResolvesTextEscapes) {
 }
 
 TEST_F(PlistTest, NumbersInBothForms) {
-  struct Case {
-    const char* element;
+  // A long mantissa with a negative exponent can still be large: 10^400 × 10^-100.
+  const std::string long_mantissa = "<real>1" + std::string(400, '0') + "e-100</real>";
+  const std::string long_fraction = "<real>0." + std::string(400, '0') + "25e402</real>";
+  const struct {
+    std::string element;
     double expected;
     Kind kind;
-  };
-  const Case cases[] = {
+  } cases[] = {
+      {long_mantissa, 1e300, Kind::Real},
+      {long_fraction, 25, Kind::Real},
+      {"<real>-0e-99999999999999999999</real>", 0, Kind::Real},
       {"<integer>+7</integer>", 7, Kind::Integer},
       {"<integer> -12 </integer>", -12, Kind::Integer},
       {"<integer>9223372036854775807</integer>", 9223372036854775807.0, Kind::Integer},
@@ -120,10 +125,10 @@ TEST_F(PlistTest, NumbersInBothForms) {
       {"<real>0.1</real>", 0.1, Kind::Real},
       {"<real>1e-400</real>", 0, Kind::Real},  // underflow reads as zero
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     PlistValue v = parseOk(wrap(c.element));
     EXPECT_EQ(v.kind, c.kind) << c.element;
-    EXPECT_EQ(v.asNumber(-1), c.expected) << c.element;
+    EXPECT_DOUBLE_EQ(v.asNumber(-1), c.expected) << c.element;
   }
 }
 
@@ -155,6 +160,7 @@ TEST_F(PlistTest, RefusesMalformedInputWithOneLogLine) {
       {"<plist><integer>12x</integer></plist>", "bad number '12x'"},
       {"<plist><real>1.2.3</real></plist>", "bad number"},
       {"<plist><real>1e999</real></plist>", "bad number"},
+      {"<plist><real>" + std::string(400, '9') + "e-10</real></plist>", "bad number"},
       {"<plist><dict/>stray text</plist>", "text outside an element"},
       {"<plist><dict/></plist><plist>", "content after </plist>"},
       {"<plist><dict/><dict/></plist>", "more than one value"},

@@ -80,6 +80,21 @@ TEST_F(SdlAudioTest, MusicLoopsAtTheSetVolumeAndBadMusicIsSilent) {
   }
 }
 
+// Sounds are read by the engine's bounded reader: a named pipe never blocks the game.
+TEST_F(SdlAudioTest, PipesWhereSoundsShouldBeStaySilentWithoutBlocking) {
+  sdl_tests::StalledPipe effect(dir_.file("Button.mp3"));
+  sdl_tests::StalledPipe music(dir_.file("bg.wav"));
+  engine::sdl::SdlAudio audio(dir_.path());
+  ASSERT_TRUE(audio.open());
+  audio.preloadEffects({"Button.mp3"});
+  audio.playEffect("Button.mp3");
+  EXPECT_FALSE(audio.effectLoaded("Button.mp3"));
+  audio.playMusic("bg.wav", true);
+  EXPECT_FALSE(audio.musicLoaded());
+  EXPECT_EQ(log_.count("is not a regular file"), 2);
+  EXPECT_FALSE(effect.rescued() || music.rescued()) << "a sound reader blocked on a named pipe";
+}
+
 TEST_F(SdlAudioTest, NoDeviceMeansSilenceAfterOneLine) {
   const char* before = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = before != nullptr ? before : "";

@@ -60,6 +60,25 @@ TEST_F(FontMapTest, BadMapsAndFontFilesFallBack) {
   }
 }
 
+// A map or a listed font that is a named pipe must not block the game.
+TEST_F(FontMapTest, PipesWhereFilesShouldBeFallBackWithoutBlocking) {
+  {
+    sdl_tests::TempDir dir;
+    sdl_tests::StalledPipe map(dir.file("fonts.txt"));
+    engine::sdl::FontMap fonts(dir.path());
+    EXPECT_EQ(log_.count("is not a regular file"), 1);
+    EXPECT_FALSE(map.rescued()) << "the font map reader blocked on a named pipe";
+  }
+  sdl_tests::TempDir dir;
+  sdl_tests::StalledPipe face(dir.file("pipe.ttf"));
+  dir.write("fonts.txt", "Piped = pipe.ttf\n");
+  engine::sdl::FontMap fonts(dir.path());
+  log_.lines.clear();
+  EXPECT_EQ(fonts.fileFor("Piped"), fonts.fileFor("*"));
+  EXPECT_EQ(log_.count("Piped"), 1);
+  EXPECT_FALSE(face.rescued()) << "the font opener blocked on a named pipe";
+}
+
 TEST_F(FontMapTest, MissingMapStillMeasures) {
   sdl_tests::TempDir dir;
   engine::sdl::FontMap fonts(dir.path());

@@ -34,7 +34,7 @@ class AssetPackTest : public sdl_tests::LoggedEngineTest {
  protected:
   engine::Size sizeOf(const std::string& name) {
     engine::Size size;
-    EXPECT_TRUE(images_.imageSize(pack(name), size)) << name;
+    EXPECT_EQ(images_.imageSize(pack(name), size), engine::ImageRead::Ok) << name;
     return size;
   }
   engine::sdl::SdlImageLoader images_;

@@ -114,4 +114,27 @@ TEST_F(SdlParticlesTest, TextureNamesOutsideTheAssetFolderAreRefused) {
   }
 }
 
+// A description file that embeds a valid 24000 x 24000 PNG (small on disk: rows of zeros)
+// gets the placeholder and one line; the image is never decoded.
+TEST_F(SdlParticlesTest, AnEmbeddedImageOverTheSizeCapIsNeverDecoded) {
+  std::string text;
+  {
+    std::ifstream in(dir_.file("hint_position.plist"));
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string key = "<key>textureFileName</key>";
+  ASSERT_NE(text.find(key), std::string::npos);
+  const std::string embedded =
+      sdl_tests::base64(sdl_tests::gzipStored(sdl_tests::zeroPng(24000, 24000)));
+  text.insert(text.find(key), "<key>textureImageData</key><string>" + embedded + "</string>");
+  dir_.write("huge_image.plist", text);
+  engine::ParticleSystem* emitter = run("huge_image.plist");
+  ASSERT_NE(emitter->texture(), nullptr);
+  EXPECT_TRUE(emitter->texture()->placeholder);
+  EXPECT_TRUE(emitter->texture()->bytes.empty());
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_NE(log_.lines[0].find("is 24000x24000 pixels, more than 8192 a side"), std::string::npos)
+      << log_.lines[0];
+}
+
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(SdlRendererTest, WindowTargetDrawsAndSavesAScreenshot) {
   window->renderer().render(list, {kW, kH});
   ASSERT_TRUE(window->savePng(dir_.file("shot.png"), error)) << error;
   engine::Size size;
-  EXPECT_TRUE(backend_->images().imageSize(dir_.file("shot.png"), size));
+  EXPECT_EQ(backend_->images().imageSize(dir_.file("shot.png"), size), engine::ImageRead::Ok);
   EXPECT_EQ(size.width, kW);
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/engine.h"
+#include "engine/inflate.h"
 
 namespace sdl_tests {
 
@@ -19,31 +21,7 @@ const bool kDriversSet = [] {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   return true;
 }();
-std::atomic<int> g_dir_counter{0};
 }  // namespace
-
-TempDir::TempDir() {
-  (void)kDriversSet;
-  path_ = (std::filesystem::temp_directory_path() /
-           ("ho_sdl_test_" + std::to_string(getpid()) + "_" + std::to_string(g_dir_counter++)))
-              .string();
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-  std::ofstream out(file(name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-void TempDir::write(const std::string& name, const std::string& text) const {
-  write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
 
 int LogCapture::count(const std::string& part) const {
   int n = 0;
@@ -72,6 +50,116 @@ std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g,
   SDL_RWclose(rw);
   SDL_FreeSurface(surface);
   return bytes;
+}
+
+namespace {
+
+// Packs DEFLATE fields least significant bit first; Huffman codes go most significant first.
+class BitPacker {
+ public:
+  void bits(std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) push((value >> i) & 1);
+  }
+  void code(std::uint32_t value, int length) {
+    for (int i = length - 1; i >= 0; --i) push((value >> i) & 1);
+  }
+  std::vector<std::uint8_t> take() { return std::move(out_); }
+
+ private:
+  void push(std::uint32_t bit) {
+    if (used_ == 0) out_.push_back(0);
+    out_.back() |= static_cast<std::uint8_t>(bit << used_);
+    used_ = (used_ + 1) % 8;
+  }
+  std::vector<std::uint8_t> out_;
+  int used_ = 0;
+};
+
+void be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+void le32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A zlib stream of `n` zero bytes: one fixed-Huffman block of a literal 0, then copies of 258
+// bytes from one byte back, then literal zeros for the rest.
+std::vector<std::uint8_t> zlibZeros(std::uint64_t n) {
+  BitPacker p;
+  p.bits(1, 1);  // final block
+  p.bits(1, 2);  // fixed Huffman codes
+  std::uint64_t left = n;
+  if (left > 0) {
+    p.code(0x30, 8);  // literal 0
+    --left;
+  }
+  for (; left >= 258; left -= 258) {
+    p.code(0xC5, 8);  // length symbol 285: 258 bytes
+    p.code(0, 5);     // distance symbol 0: one byte back
+  }
+  for (; left > 0; --left) p.code(0x30, 8);
+  p.code(0, 7);  // end of block
+  std::vector<std::uint8_t> out = {0x78, 0x01};
+  std::vector<std::uint8_t> body = p.take();
+  out.insert(out.end(), body.begin(), body.end());
+  be32(out, static_cast<std::uint32_t>((n % 65521) << 16 | 1));  // Adler-32 of zeros
+  return out;
+}
+
+void chunk(std::vector<std::uint8_t>& png, const char* type,
+           const std::vector<std::uint8_t>& data) {
+  be32(png, static_cast<std::uint32_t>(data.size()));
+  std::vector<std::uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  png.insert(png.end(), typed.begin(), typed.end());
+  be32(png, engine::crc32(typed));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> zeroPng(std::uint32_t w, std::uint32_t h) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  be32(header, w);
+  be32(header, h);
+  header.insert(header.end(), {1, 0, 0, 0, 0});  // one-bit grey, no interlace
+  chunk(png, "IHDR", header);
+  const std::uint64_t row = 1 + (static_cast<std::uint64_t>(w) + 7) / 8;  // filter byte + bits
+  chunk(png, "IDAT", zlibZeros(row * h));
+  chunk(png, "IEND", {});
+  return png;
+}
+
+std::vector<std::uint8_t> gzipStored(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> out = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 0xff};
+  std::size_t pos = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(65535, bytes.size() - pos);
+    out.push_back(pos + n == bytes.size() ? 1 : 0);  // stored block, final when last
+    out.insert(out.end(), {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                           static_cast<std::uint8_t>(~n), static_cast<std::uint8_t>(~n >> 8)});
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+               bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
+    pos += n;
+  } while (pos < bytes.size());
+  le32(out, engine::crc32(bytes));
+  le32(out, static_cast<std::uint32_t>(bytes.size()));
+  return out;
+}
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) |
+                            (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                            (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
 }
 
 std::vector<std::uint8_t> tinyWave() {

@@ -9,22 +9,12 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "tests/support/temp_dir.h"
 
 namespace sdl_tests {
 
-// A fresh folder under the system temp dir, removed when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-  void write(const std::string& name, const std::string& text) const;
-
- private:
-  std::string path_;
-};
+using testing_world::StalledPipe;
+using testing_world::TempDir;
 
 // Collects log lines.
 class LogCapture : public engine::LogSink {
@@ -46,6 +36,14 @@ class LoggedEngineTest : public ::testing::Test {
 // The bytes of a PNG image of one colour.
 std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                    std::uint8_t a = 255);
+// A valid PNG of w × h black pixels (one-bit grey) that stays small on disk however large it
+// claims to be: its rows of zeros are one literal and a run of back-references. 24000 × 24000
+// is about 450 kB.
+std::vector<std::uint8_t> zeroPng(std::uint32_t w, std::uint32_t h);
+// `bytes` in a gzip member of stored blocks, as some particle tools embed images.
+std::vector<std::uint8_t> gzipStored(const std::vector<std::uint8_t>& bytes);
+std::string base64(const std::vector<std::uint8_t>& bytes);
+
 // A short valid WAVE file.
 std::vector<std::uint8_t> tinyWave();
 

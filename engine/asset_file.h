@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Reading the files an asset folder (or the store) hands the engine: only regular files are
+// read, so a named pipe, a device such as /dev/zero or a folder never blocks or floods the
+// game, and never more than a stated number of bytes. Failures are values with a reason
+// ("is not a regular file", "is larger than N bytes", ...) for the caller's one log line.
+
+// True when `path` names a regular file (after following symbolic links). Readers that hand
+// the path to a library that opens it itself (fonts, streamed music) check with this first.
+bool isRegularFile(const std::string& path, std::string& problem);
+
+// The whole file, refused when it holds more than `max_bytes`.
+bool readRegularFile(const std::string& path, std::size_t max_bytes, std::string& out,
+                     std::string& problem);
+bool readRegularFile(const std::string& path, std::size_t max_bytes, std::vector<std::uint8_t>& out,
+                     std::string& problem);
+
+// At most the first `max_bytes` of the file (headers); a longer file is not an error.
+bool readRegularFileHead(const std::string& path, std::size_t max_bytes,
+                         std::vector<std::uint8_t>& out, std::string& problem);
+
+}  // namespace engine

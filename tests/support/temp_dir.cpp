@@ -1,0 +1,67 @@
+#include "tests/support/temp_dir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testing_world {
+
+namespace {
+std::atomic<int> g_dir_counter{0};
+}  // namespace
+
+TempDir::TempDir() {
+  path_ = (std::filesystem::temp_directory_path() /
+           ("ho_test_" + std::to_string(getpid()) + "_" + std::to_string(g_dir_counter++)))
+              .string();
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  writeFile(file(name), std::string(bytes.begin(), bytes.end()));
+}
+
+void TempDir::write(const std::string& name, const std::string& text) const {
+  writeFile(file(name), text);
+}
+
+void TempDir::writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+StalledPipe::StalledPipe(std::string path, int rescue_seconds) : path_(std::move(path)) {
+  ::mkfifo(path_.c_str(), 0600);
+  rescuer_ = std::thread([this, rescue_seconds] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (done_.wait_for(lock, std::chrono::seconds(rescue_seconds), [this] { return finished_; })) {
+      return;
+    }
+    rescued_ = true;
+    lock.unlock();
+    // Opening the write end releases a reader blocked in open; closing it ends its read.
+    const int fd = ::open(path_.c_str(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+  });
+}
+
+StalledPipe::~StalledPipe() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+  }
+  done_.notify_all();
+  rescuer_.join();
+  ::unlink(path_.c_str());
+}
+
+}  // namespace testing_world
