@@ -22,6 +22,8 @@ void Director::clearScenes() {
   outgoing_.reset();
   running_.reset();
   claims_.clear();
+  live_touches_.clear();
+  dropped_touches_.clear();
   queued_.clear();
 }
 
@@ -48,8 +50,11 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
   running_ = std::move(scene);
   fade_elapsed_ = 0;
   fade_started_frame_ = in_frame_ ? frames_ : 0;
-  // Touches held by the outgoing scene's menus end with it.
+  // Touches held by the outgoing scene (by its menus or its layer) end with it: their later
+  // phases never reach the new one.
   claims_.clear();
+  dropped_touches_.insert(dropped_touches_.end(), live_touches_.begin(), live_touches_.end());
+  live_touches_.clear();
   notify("replace");
 }
 
@@ -94,48 +99,87 @@ void Director::deliverTouches() {
   if (queued_.empty()) return;
   std::vector<QueuedTouch> queue;
   queue.swap(queued_);
-  if (outgoing_) return;  // no touches during a fade
 
+  // Consecutive unclaimed touches of one phase reach the layer together, as one set. During a
+  // fade, or once a touch has started a scene change, the rest is dropped.
   std::vector<Touch> batch;
   TouchPhase batch_phase = TouchPhase::Began;
+  auto next = queue.begin();
+  while (next != queue.end() && !sceneChanging() && deliver(*next, batch, batch_phase)) ++next;
+  if (next == queue.end() && !batch.empty() && !sceneChanging()) dispatch(batch_phase, batch);
+  for (; next != queue.end(); ++next) drop(*next);
+}
+
+void Director::drop(const QueuedTouch& q) {
+  std::erase(live_touches_, q.id);
+  std::erase(dropped_touches_, q.id);
+  if (q.phase == TouchPhase::Began) dropped_touches_.push_back(q.id);
+}
+
+bool Director::deliver(const QueuedTouch& q, std::vector<Touch>& batch, TouchPhase& batch_phase) {
   auto flush = [&] {
     if (!batch.empty()) dispatch(batch_phase, batch);
     batch.clear();
+    return !sceneChanging();
   };
-  for (const QueuedTouch& q : queue) {
-    if (outgoing_ || !running_) break;  // a touch began a scene change: the rest is dropped
-    const Point location = convertToGL(q.view);
-    auto claim =
-        std::find_if(claims_.begin(), claims_.end(), [&q](const Claim& c) { return c.id == q.id; });
-    bool claimed = false;
-    if (q.phase == TouchPhase::Began) {
-      if (claim != claims_.end()) claims_.erase(claim);
-      std::vector<Menu*> menus;
-      collectMenus(running_.get(), menus);
-      for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
-        if ((*it)->touchBegan(location)) {
-          claims_.push_back({q.id, *it});
-          claimed = true;
-          break;
-        }
+  const bool in_view = isInView(q.view);
+  const Point location = convertToGL(q.view);
+  auto claim =
+      std::find_if(claims_.begin(), claims_.end(), [&q](const Claim& c) { return c.id == q.id; });
+
+  if (q.phase == TouchPhase::Began) {
+    // A began for an id still held starts that touch over.
+    if (claim != claims_.end()) claims_.erase(claim);
+    if (!in_view) {
+      drop(q);
+      return true;
+    }
+    std::erase(dropped_touches_, q.id);
+    std::erase(live_touches_, q.id);
+    live_touches_.push_back(q.id);
+    std::vector<Menu*> menus;
+    collectMenus(running_.get(), menus);
+    for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
+      if ((*it)->touchBegan(location)) {
+        claims_.push_back({q.id, *it});
+        return true;
       }
-    } else if (claim != claims_.end()) {
-      claimed = true;
+    }
+  } else {
+    auto dropped = std::find(dropped_touches_.begin(), dropped_touches_.end(), q.id);
+    if (dropped != dropped_touches_.end()) {
+      if (q.phase == TouchPhase::Ended) dropped_touches_.erase(dropped);
+      return true;
+    }
+    if (q.phase == TouchPhase::Ended) std::erase(live_touches_, q.id);
+    if (!in_view) {
+      // An end off the view ends the touch unseen; a move there is dropped.
+      if (q.phase == TouchPhase::Ended && claim != claims_.end()) {
+        Menu* menu = claim->menu;
+        claims_.erase(claim);
+        menu->touchCancelled();
+      }
+      return true;
+    }
+    if (claim != claims_.end()) {
       Menu* menu = claim->menu;
       if (q.phase == TouchPhase::Moved) {
         menu->touchMoved(location);
-      } else {
-        claims_.erase(claim);
-        flush();
-        menu->touchEnded(location);
+        return true;
       }
+      claims_.erase(claim);
+      // The layer's earlier touches come first; if they began a scene change, this menu's
+      // scene is on its way out and its action must not run (it could end that scene while
+      // its own code runs).
+      if (!flush()) return false;
+      menu->touchEnded(location);
+      return true;
     }
-    if (claimed) continue;
-    if (!batch.empty() && batch_phase != q.phase) flush();
-    batch_phase = q.phase;
-    batch.push_back({q.id, location, q.view});
   }
-  if (!outgoing_ && running_) flush();
+  if (!batch.empty() && batch_phase != q.phase && !flush()) return false;
+  batch_phase = q.phase;
+  batch.push_back({q.id, location, q.view});
+  return true;
 }
 
 void Director::dispatch(TouchPhase phase, std::vector<Touch>& touches) {

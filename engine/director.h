@@ -32,6 +32,13 @@ inline constexpr double kSceneFadeSeconds = 1.0;
 // it), so no game logic of a screen being left runs during the fade. No touches are
 // delivered during the fade; those queued are dropped. A replace requested during a fade
 // first completes the fade under way.
+//
+// Touches: a touch whose began phase was dropped (it came during a fade, outside the view,
+// or after a touch in the same frame had started a scene change) gets none of its later
+// phases; neither does one that began in a scene that has since been replaced. Only points
+// inside the view (0..width, 0..height, edges included) are delivered: a move outside is
+// dropped, and an end outside ends the touch unseen (a held button lets go without its
+// action).
 class Director {
  public:
   Director();
@@ -58,6 +65,10 @@ class Director {
 
   // View location (origin top left) to scene coordinates (origin bottom left).
   Point convertToGL(Point view) const { return {view.x, window_.height - view.y}; }
+  // True for a view location on the drawing surface, its edges included.
+  bool isInView(Point view) const {
+    return view.x >= 0 && view.y >= 0 && view.x <= window_.width && view.y <= window_.height;
+  }
 
   // Touches in view coordinates, delivered in the next frame.
   void queueTouch(TouchPhase phase, int id, Point view);
@@ -97,6 +108,12 @@ class Director {
     Menu* menu;
   };
   void deliverTouches();
+  // Delivers one queued touch phase; false once a scene change has begun (the rest of the
+  // frame's touches are dropped).
+  bool deliver(const QueuedTouch& q, std::vector<Touch>& batch, TouchPhase& batch_phase);
+  // Drops one touch phase: a dropped began makes the touch's later phases dropped too.
+  void drop(const QueuedTouch& q);
+  bool sceneChanging() const { return outgoing_ != nullptr || running_ == nullptr; }
   void dispatch(TouchPhase phase, std::vector<Touch>& touches);
   void finishFade();
   void notify(const char* op);
@@ -111,6 +128,8 @@ class Director {
   bool in_frame_ = false;
   std::vector<QueuedTouch> queued_;
   std::vector<Claim> claims_;
+  std::vector<int> live_touches_;     // ids whose began reached the running scene
+  std::vector<int> dropped_touches_;  // ids whose later phases are dropped, up to their end
   std::vector<Node*> updatables_;
   ActionManager actions_;
   Scheduler scheduler_;

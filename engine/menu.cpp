@@ -69,6 +69,10 @@ void Menu::touchEnded(Point world) {
   if (itemContains(world)) item_->activate();
 }
 
+void Menu::touchCancelled() {
+  if (item_ != nullptr) item_->setSelected(false);
+}
+
 Menu::~Menu() {
   if (installed()) director().forgetNode(this);
 }

@@ -55,6 +55,8 @@ class Menu : public Node {
   bool touchBegan(Point world);
   void touchMoved(Point world);
   void touchEnded(Point world);
+  // The touch ended where it cannot count (off the view): the button lets go, no action.
+  void touchCancelled();
   // True when the button, as drawn now, covers the scene point.
   bool itemContains(Point world) const;
 

@@ -109,6 +109,11 @@ TEST_F(LevelScreenTest, ACardInMotionIsHitWhereItIsNow) {
   world_.backend().clearEvents();
   world_.tapDesign({280, 320});
   EXPECT_TRUE(replacements().empty());
+  // Once its edge is on the screen (a finger cannot reach the rest), it is hit there.
+  int guard = 0;
+  while (screen_->level_cards[2]->worldBoundingBox().minX() > 1000 && ++guard < 60) {
+    world_.frames(1);
+  }
   ASSERT_GT(designX(screen_->level_cards[2]), 600);
   world_.tapNode(screen_->level_cards[2]);
   EXPECT_EQ(replacements(), std::vector<std::string>{"Level_3"});

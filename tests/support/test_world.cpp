@@ -1,5 +1,7 @@
 #include "tests/support/test_world.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/layer.h"
@@ -60,7 +62,7 @@ void TestWorld::tapDesign(engine::Point design) {
 }
 
 void TestWorld::tapNode(const engine::Node* node) {
-  tapScene(worldCenter(node));
+  tapScene(onScreenCenter(node));
 }
 
 void TestWorld::touch(engine::TouchPhase phase, engine::Point p, int id) {
@@ -70,6 +72,15 @@ void TestWorld::touch(engine::TouchPhase phase, engine::Point p, int id) {
 engine::Point worldCenter(const engine::Node* node) {
   const engine::Size c = node->contentSize();
   return node->nodeToWorld().apply({c.width * 0.5f, c.height * 0.5f});
+}
+
+engine::Point onScreenCenter(const engine::Node* node) {
+  const engine::Rect box = node->worldBoundingBox();
+  const engine::Size window = engine::director().winSize();
+  const float left = std::max(box.minX(), 0.0f), right = std::min(box.maxX(), window.width);
+  const float bottom = std::max(box.minY(), 0.0f), top = std::min(box.maxY(), window.height);
+  if (!(left < right && bottom < top)) return worldCenter(node);
+  return {(left + right) * 0.5f, (bottom + top) * 0.5f};
 }
 
 engine::Node* findNode(engine::Node* root, const std::string& name) {

@@ -45,7 +45,7 @@ class TestWorld {
   void tapScene(engine::Point scene);
   // A tap at a design point (1024 × 768, origin bottom left) mapped to the window.
   void tapDesign(engine::Point design);
-  // A tap at the centre of a node as drawn now.
+  // A tap at the centre of the part of a node that is on the screen now, as a finger would.
   void tapNode(const engine::Node* node);
   void touch(engine::TouchPhase phase, engine::Point scene, int id = 0);
 
@@ -59,6 +59,8 @@ class TestWorld {
 
 // The centre of a node in scene coordinates, as drawn now.
 engine::Point worldCenter(const engine::Node* node);
+// The centre of the part of the node's box inside the window (its centre when none is).
+engine::Point onScreenCenter(const engine::Node* node);
 // The first node named `name` below `root` (depth first, children in insertion order).
 engine::Node* findNode(engine::Node* root, const std::string& name);
 // Every node named `name` below `root`.

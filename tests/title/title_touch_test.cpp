@@ -56,10 +56,14 @@ TEST(TitleSoundSwitch, IsOffScreenForTheFirst0_3sAndIsHitWhereItIsDuringTheSlide
   EXPECT_EQ(MUSIC, 1);
   EXPECT_TRUE(t.world().backend().eventsOf("audio", "playEffect").empty());
 
-  // Half-way through the slide the switch is hit where it is now, not at its final place.
-  t.world().frames(18 + 30 - 12);
-  const engine::Point now = worldCenter(title->sound_btn);
-  ASSERT_GT(std::abs(now.x - t.design(73.768211f, 74.416718f).x), 40.0f);
+  // During the slide, once part of it is on the screen (a finger cannot reach the rest), the
+  // switch is hit where it is now, not at its final place.
+  t.world().frames(18);
+  int guard = 0;
+  while (title->sound_btn->worldBoundingBox().maxX() < 20 && ++guard < 120) t.world().frames(1);
+  const engine::Point centre = worldCenter(title->sound_btn);
+  ASSERT_GT(std::abs(centre.x - t.design(73.768211f, 74.416718f).x), 40.0f);
+  const engine::Point now = testing_world::onScreenCenter(title->sound_btn);
   t.world().tapScene(now);
   EXPECT_EQ(MUSIC, 0);
   EXPECT_EQ(t.world().backend().eventsOf("audio", "playEffect").size(), 1u);
