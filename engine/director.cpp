@@ -223,11 +223,27 @@ void Director::frame(double dt) {
   in_frame_ = false;
   actions_.setInFrame(false);
   scheduler_.setInFrame(false);
-  if (renderer_ != nullptr) renderer_->render(buildRenderList(), window_);
+  if (renderer_ != nullptr) present();
+}
+
+void Director::present() {
+  const RenderList& list = buildRenderList();
+  const bool unchanged = drawn_once_ && list.hash() == drawn_hash_ && window_ == drawn_window_;
+  if (unchanged && !redraw_requested_ && !redraw_every_frame_) {
+    ++frames_unchanged_;
+    return;
+  }
+  renderer_->render(list, window_);
+  drawn_once_ = true;
+  drawn_hash_ = list.hash();
+  drawn_window_ = window_;
+  redraw_requested_ = false;
+  ++frames_drawn_;
 }
 
 const RenderList& Director::buildRenderList() {
   render_list_.clear();
+  render_list_.setFrame(frames_);
   const Transform identity;
   if (!outgoing_) {
     if (running_) running_->visit(render_list_, identity);

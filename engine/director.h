@@ -25,6 +25,10 @@ inline constexpr double kSceneFadeSeconds = 1.0;
 // touches, advance actions and particle emitters, fire due timers, advance the fade, build
 // the render list and hand it to the renderer.
 //
+// A frame whose render list draws what the last presented one drew (same hash, same window
+// size) is not handed to the renderer: an idle screen costs its logic, not its drawing. A
+// host whose window lost its picture (exposed, resized, restored) asks for a redraw.
+//
 // Replacing a scene fades through black for 1.0 s. The new scene is entered at once (its
 // actions and timers run from the next frame) and is drawn from the fade's midpoint; the
 // outgoing scene is drawn until the midpoint. Its actions and particle emitters keep running,
@@ -81,6 +85,14 @@ class Director {
   // The current frame's drawing, built afresh.
   const RenderList& buildRenderList();
 
+  // The next frame is drawn even if nothing in it changed.
+  void requestRedraw() { redraw_requested_ = true; }
+  // Draws every frame, changed or not (the way to compare against the skipping).
+  void setRedrawEveryFrame(bool every) { redraw_every_frame_ = every; }
+  // Frames handed to the renderer, and frames not drawn because nothing changed.
+  std::uint64_t framesDrawn() const { return frames_drawn_; }
+  std::uint64_t framesUnchanged() const { return frames_unchanged_; }
+
   ActionManager& actionManager() { return actions_; }
   Scheduler& scheduler() { return scheduler_; }
   void setRenderer(Renderer* renderer) { renderer_ = renderer; }
@@ -117,6 +129,7 @@ class Director {
   void dispatch(TouchPhase phase, std::vector<Touch>& touches);
   void finishFade();
   void notify(const char* op);
+  void present();
 
   Size window_;
   bool has_view_ = false;
@@ -138,6 +151,14 @@ class Director {
   SceneObserver* scene_observer_ = nullptr;
   std::uint64_t frames_ = 0;
   double time_ = 0;
+  // What the renderer was last given.
+  bool drawn_once_ = false;
+  std::uint64_t drawn_hash_ = 0;
+  Size drawn_window_;
+  bool redraw_requested_ = false;
+  bool redraw_every_frame_ = false;
+  std::uint64_t frames_drawn_ = 0;
+  std::uint64_t frames_unchanged_ = 0;
 };
 
 }  // namespace engine

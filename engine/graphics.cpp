@@ -1,5 +1,6 @@
 #include "engine/graphics.h"
 
+#include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 
@@ -27,6 +28,8 @@ const char* graphicsStepName(GraphicsStep step) {
 }
 
 void invalidateGraphicsState() {
+  // A new surface holds none of the last picture: the next frame is drawn whatever changed.
+  if (installed()) director().requestRedraw();
   rebuild(GraphicsStep::InvalidateState);
 }
 void reloadDefaultShaders() {

@@ -34,16 +34,26 @@ struct RenderItem {
   int blend_dst = kBlendOneMinusSrcAlpha;
 };
 
-// The frame's drawing, back to front.
+// The frame's drawing, back to front. A running hash of everything that decides the picture
+// (kinds, places, sizes, colours, opacities, images, text and blending) is kept as items are
+// pushed, so two lists that would draw the same pixels compare by one number.
 class RenderList {
  public:
-  void clear() { items_.clear(); }
-  void push(const RenderItem& item) { items_.push_back(item); }
+  void clear();
+  void push(const RenderItem& item);
   const std::vector<RenderItem>& items() const { return items_; }
   std::size_t size() const { return items_.size(); }
+  std::uint64_t hash() const { return hash_; }
+
+  // The director's frame number the list was built in; renderers age their caches by it.
+  void setFrame(std::uint64_t frame) { frame_ = frame; }
+  std::uint64_t frame() const { return frame_; }
 
  private:
   std::vector<RenderItem> items_;
+  std::uint64_t hash_ = kEmptyHash;
+  std::uint64_t frame_ = 0;
+  static constexpr std::uint64_t kEmptyHash = 0xcbf29ce484222325ull;
 };
 
 }  // namespace engine

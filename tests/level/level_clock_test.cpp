@@ -43,6 +43,19 @@ TEST_F(LevelClockTest, CountsDownAndEndsAtZero) {
   EXPECT_EQ(l->time_left, 0);
 }
 
+TEST_F(LevelClockTest, AnIdleLevelIsDrawnOncePerTick) {
+  start(1);
+  world().advance(1.5);  // past the level's first frames
+  const std::uint64_t before = world().director().framesDrawn();
+  world().advance(5);
+  // Nothing but the clock changes: five ticks, five frames drawn out of 300.
+  EXPECT_EQ(world().director().framesDrawn() - before, 5u);
+  findTarget();  // the find's particles and flights draw every frame while they run
+  const std::uint64_t at_find = world().director().framesDrawn();
+  world().frames(10);
+  EXPECT_EQ(world().director().framesDrawn() - at_find, 10u);
+}
+
 TEST_F(LevelClockTest, PauseStopsTheClockAndResumeWaitsAFullSecond) {
   LevelScene* l = start(1);
   world().advance(30);
