@@ -1,6 +1,8 @@
 // Drawing one level scene offscreen: the engine (render list built from the scene graph and
 // drawn by the SDL renderer) against raw SDL calls drawing the same quads with the same
-// textures, side by side in one run.
+// textures, side by side in one run; and a level frame and a paused level's frame with the
+// renderer's fast paths (opaque images unblended, one-colour images as fills) against
+// blending every image.
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -18,12 +20,19 @@
 
 namespace {
 
-bench_sdl::GameDriver& levelOne() {
+bench_sdl::GameDriver& levelOne(bool paused = false) {
+  static bool is_paused = false;
   static std::unique_ptr<bench_sdl::GameDriver> driver = [] {
     auto d = std::make_unique<bench_sdl::GameDriver>();
     d->openLevelFromTitle(1);
     return d;
   }();
+  if (paused != is_paused) {
+    // The pause button, or the overlay's play button; then the press feedback settles.
+    driver->tapDesign(paused ? engine::Point{973, 38} : engine::Point{512, 300});
+    driver->advance(0.5);
+    is_paused = paused;
+  }
   return *driver;
 }
 
@@ -39,6 +48,24 @@ void BM_EngineDrawsLevelScene(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_EngineDrawsLevelScene)->Unit(benchmark::kMicrosecond);
+
+// Arguments: paused (0 or 1), fast paths (0 or 1).
+void BM_LevelFrameDrawing(benchmark::State& state) {
+  bench_sdl::GameDriver& driver = levelOne(state.range(0) != 0);
+  engine::sdl::SdlRenderer& renderer = driver.backend().renderer();
+  renderer.setFastPaths(state.range(1) != 0);
+  const engine::RenderList& list = engine::director().buildRenderList();
+  for (auto _ : state) renderer.render(list, {1024, 768});
+  renderer.setFastPaths(true);
+  state.counters["items"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_LevelFrameDrawing)
+    ->ArgNames({"paused", "fast"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // One quad as raw SDL draws it.
 struct RawQuad {

@@ -61,6 +61,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
   }
   backend->renderer_ = std::make_unique<SdlRenderer>(
       backend->sdl_renderer_, backend->images_, backend->fonts_, options.target == Target::Window);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(backend->sdl_renderer_, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    backend->renderer_->setSoftwareTarget(backend->surface_, backend->window_);
+  }
   if (options.audio && backend->audio_.open()) {
     backend->audio_.preloadEffects(backend->audio_.effectFilesInAssets());
   }

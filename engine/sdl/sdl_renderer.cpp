@@ -2,10 +2,12 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log.h"
 #include "engine/render_list.h"
+#include "engine/sdl/sdl_blend_fill.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/texture_cache.h"
 
@@ -13,28 +15,40 @@ namespace engine::sdl {
 
 namespace {
 
+constexpr std::uint64_t kTextEvictFrames = 120;
+constexpr std::uint64_t kTextSweepFrames = 60;
+
 // Destination GL_ONE adds light (particles that glow); everything else is ordinary alpha
 // blending. SDL's additive mode is source × alpha + destination, that is GL_SRC_ALPHA, GL_ONE.
+bool additive(const RenderItem& item) {
+  return item.blend_dst == kBlendOne;
+}
+
 SDL_BlendMode blendMode(const RenderItem& item) {
-  return item.blend_dst == kBlendOne ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  return additive(item) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
-// The item's rectangle in SDL coordinates, and the flips that negative sizes ask for.
-SDL_FRect destination(const RenderItem& item, float window_height, SDL_RendererFlip& flip) {
-  flip = SDL_FLIP_NONE;
-  float w = item.size.width, h = item.size.height;
-  if (w < 0) {
-    w = -w;
-    flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_HORIZONTAL);
-  }
-  if (h < 0) {
-    h = -h;
-    flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_VERTICAL);
-  }
-  return {item.center.x - w / 2, window_height - item.center.y - h / 2, w, h};
+// A colour channel modulated as SDL modulates textures.
+Uint8 modulate(Uint8 value, Uint8 by) {
+  return static_cast<Uint8>(value * by / 255);
 }
 
-constexpr std::uint64_t kTextEvictFrames = 120;
+// True when any part of `dst`, turned by `rotation` degrees about its centre, can fall
+// inside `visible`.
+bool touches(const SDL_FRect& dst, float rotation, const SDL_FRect& visible) {
+  if (!(dst.w > 0) || !(dst.h > 0)) return false;
+  SDL_FRect bounds = dst;
+  if (rotation != 0) {
+    const float radius = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h);
+    bounds = {dst.x + dst.w / 2 - radius, dst.y + dst.h / 2 - radius, 2 * radius, 2 * radius};
+  }
+  return bounds.x < visible.x + visible.w && bounds.x + bounds.w > visible.x &&
+         bounds.y < visible.y + visible.h && bounds.y + bounds.h > visible.y;
+}
+
+std::uint64_t age(std::uint64_t now, std::uint64_t then) {
+  return now > then ? now - then : 0;
+}
 
 }  // namespace
 
@@ -46,48 +60,106 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [key, entry] : text_) SDL_DestroyTexture(entry.texture);
 }
 
+void SdlRenderer::setFastPaths(bool on) {
+  fast_paths_ = on;
+  textures_.setExaminePixels(on);
+}
+
+SdlRenderer::Mapping SdlRenderer::mapping(Size window) const {
+  Mapping map;
+  map.frame_height = window.height;
+  if (area_.w > 0 && area_.h > 0 && window.width > 0 && window.height > 0) {
+    map.scale_x = static_cast<float>(area_.w) / window.width;
+    map.scale_y = static_cast<float>(area_.h) / window.height;
+    map.left = static_cast<float>(area_.x);
+    map.top = static_cast<float>(area_.y);
+    map.visible = {map.left, map.top, static_cast<float>(area_.w), static_cast<float>(area_.h)};
+  } else {
+    map.visible = {0, 0, window.width, window.height};
+  }
+  return map;
+}
+
+namespace {
+
+// The item's rectangle in output pixels, and the flips that negative sizes ask for.
+template <class Map>
+SDL_FRect destination(const RenderItem& item, const Map& map, SDL_RendererFlip& flip) {
+  flip = SDL_FLIP_NONE;
+  float w = item.size.width, h = item.size.height;
+  if (w < 0) {
+    w = -w;
+    flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_HORIZONTAL);
+  }
+  if (h < 0) {
+    h = -h;
+    flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_VERTICAL);
+  }
+  return {map.left + (item.center.x - w / 2) * map.scale_x,
+          map.top + (map.frame_height - item.center.y - h / 2) * map.scale_y, w * map.scale_x,
+          h * map.scale_y};
+}
+
+}  // namespace
+
 void SdlRenderer::render(const RenderList& list, Size window) {
+  const Mapping map = mapping(window);
+  const std::uint64_t frame = list.frame();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  SDL_RenderClear(renderer_);  // the bars too: clearing ignores the clip rectangle
+  const bool clipped = area_.w > 0 && area_.h > 0;
+  if (clipped) SDL_RenderSetClipRect(renderer_, &area_);
   for (const RenderItem& item : list.items()) {
     switch (item.kind) {
       case RenderItem::Kind::Image:
-        drawImage(item, window.height);
+        drawImage(item, map, frame);
         break;
       case RenderItem::Kind::Text:
-        drawText(item, window.height);
+        drawText(item, map, frame);
         break;
       case RenderItem::Kind::Fill:
-        drawFill(item, window.height);
+        drawFill(item, map);
         break;
     }
   }
+  if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
   if (present_) SDL_RenderPresent(renderer_);
-  textures_.endFrame();
-  ++frame_;
-  if (frame_ % 60 == 0) sweepText();
+  textures_.sweep(frame);
+  sweepText(frame);
 }
 
-void SdlRenderer::drawImage(const RenderItem& item, float window_height) {
+void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
   if (item.texture == nullptr || item.opacity == 0) return;
-  SDL_Texture* texture = textures_.get(*item.texture);
-  if (texture == nullptr) return;
   SDL_RendererFlip flip;
-  const SDL_FRect dst = destination(item, window_height, flip);
-  SDL_SetTextureBlendMode(texture, blendMode(item));
-  SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
-  SDL_SetTextureAlphaMod(texture, item.opacity);
+  const SDL_FRect dst = destination(item, map, flip);
+  if (!touches(dst, item.rotation, map.visible)) return;
+  const CachedImage& image = textures_.get(*item.texture, frame);
+  if (image.texture == nullptr) return;
+  SDL_BlendMode mode = blendMode(item);
+  if (fast_paths_ && image.traits.uniform && item.rotation == 0) {
+    // Flips of one colour are the same colour: a filled rectangle draws it.
+    const SDL_Color c = image.traits.colour;
+    fillRect(dst,
+             {modulate(c.r, item.color.r), modulate(c.g, item.color.g), modulate(c.b, item.color.b),
+              modulate(c.a, item.opacity)},
+             mode);
+    return;
+  }
+  if (fast_paths_ && image.traits.opaque && item.opacity == 255 && !additive(item))
+    mode = SDL_BLENDMODE_NONE;
+  SDL_SetTextureBlendMode(image.texture, mode);
+  SDL_SetTextureColorMod(image.texture, item.color.r, item.color.g, item.color.b);
+  SDL_SetTextureAlphaMod(image.texture, item.opacity);
   if (item.rotation == 0 && flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, image.texture, nullptr, &dst);
   } else {
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.rotation, nullptr, flip);
+    SDL_RenderCopyExF(renderer_, image.texture, nullptr, &dst, item.rotation, nullptr, flip);
   }
 }
 
-SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string& font,
-                                      float size) {
-  const int points = static_cast<int>(std::lround(size));
+SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string& font, int points,
+                                      std::uint64_t frame) {
   std::string key = font;
   key += '\x1f';
   key += std::to_string(points);
@@ -95,7 +167,7 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string
   key += text;
   auto found = text_.find(key);
   if (found != text_.end()) {
-    found->second.last_used = frame_;
+    found->second.last_used = frame;
     return found->second.texture;
   }
   SDL_Texture* texture = nullptr;
@@ -107,36 +179,58 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string
       SDL_FreeSurface(surface);
     }
   }
-  text_[key] = {texture, frame_};
+  text_[key] = {texture, frame};
   return texture;
 }
 
-void SdlRenderer::drawText(const RenderItem& item, float window_height) {
+void SdlRenderer::drawText(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
   if (item.text == nullptr || item.text->empty() || item.opacity == 0) return;
-  SDL_Texture* texture =
-      textTexture(*item.text, item.font != nullptr ? *item.font : std::string(), item.font_size);
-  if (texture == nullptr) return;
   SDL_RendererFlip flip;
-  const SDL_FRect dst = destination(item, window_height, flip);
+  const SDL_FRect dst = destination(item, map, flip);
+  if (!touches(dst, item.rotation, map.visible)) return;
+  // Set at the size it is shown, not scaled up from the frame's size.
+  const int points = static_cast<int>(std::lround(item.font_size * map.scale_y));
+  SDL_Texture* texture =
+      textTexture(*item.text, item.font != nullptr ? *item.font : std::string(), points, frame);
+  if (texture == nullptr) return;
   SDL_SetTextureBlendMode(texture, blendMode(item));
   SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
   SDL_SetTextureAlphaMod(texture, item.opacity);
   SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.rotation, nullptr, flip);
 }
 
-void SdlRenderer::drawFill(const RenderItem& item, float window_height) {
+void SdlRenderer::drawFill(const RenderItem& item, const Mapping& map) {
   if (item.opacity == 0) return;
   SDL_RendererFlip flip;
-  const SDL_FRect dst = destination(item, window_height, flip);
-  SDL_SetRenderDrawBlendMode(renderer_,
-                             item.opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.opacity);
+  const SDL_FRect dst = destination(item, map, flip);
+  if (!touches(dst, 0, map.visible)) return;
+  fillRect(dst, {item.color.r, item.color.g, item.color.b, item.opacity}, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::fillRect(const SDL_FRect& dst, SDL_Color colour, SDL_BlendMode mode) {
+  if (colour.a == 0) return;
+  if (mode == SDL_BLENDMODE_BLEND && colour.a == 255) mode = SDL_BLENDMODE_NONE;
+  SDL_Surface* target =
+      software_window_ != nullptr ? SDL_GetWindowSurface(software_window_) : software_surface_;
+  if (mode == SDL_BLENDMODE_BLEND && target != nullptr) {
+    // The rectangle SDL's software renderer would fill (corners truncated, at least one
+    // pixel), inside the presentation area.
+    SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                  std::max(static_cast<int>(dst.w), 1), std::max(static_cast<int>(dst.h), 1)};
+    if (area_.w > 0 && area_.h > 0 && !SDL_IntersectRect(&rect, &area_, &rect)) return;
+    SDL_RenderFlush(renderer_);  // what is queued lands first
+    if (blendFill(target, rect, colour)) return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, mode);
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
   SDL_RenderFillRectF(renderer_, &dst);
 }
 
-void SdlRenderer::sweepText() {
+void SdlRenderer::sweepText(std::uint64_t frame) {
+  if (age(frame, last_text_sweep_) < kTextSweepFrames && frame >= last_text_sweep_) return;
+  last_text_sweep_ = frame;
   for (auto it = text_.begin(); it != text_.end();) {
-    if (frame_ - it->second.last_used > kTextEvictFrames) {
+    if (age(frame, it->second.last_used) > kTextEvictFrames) {
       if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
       it = text_.erase(it);
     } else {

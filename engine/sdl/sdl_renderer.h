@@ -16,7 +16,13 @@ class FontMap;
 class SdlImageLoader;
 
 // Draws a render list with an SDL_Renderer (a window's or an offscreen surface's). The list
-// is in window pixels with the origin bottom left; SDL's origin is top left, so y flips.
+// is in frame pixels with the origin bottom left; SDL's origin is top left, so y flips.
+//
+// The frame can be presented scaled into a rectangle of the output (the window), the rest
+// of which is cleared black; text is set at the scaled size so that it stays sharp.
+// Quads that fall outside the frame are skipped, so their textures are never made. With
+// the fast paths on (the default), an opaque image at full opacity is copied without
+// blending and an image of one colour is drawn as a filled rectangle.
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.
@@ -28,26 +34,56 @@ class SdlRenderer : public Renderer {
   void render(const RenderList& list, Size window) override;
   void rebuild(GraphicsStep step) override;
 
+  // The frame is drawn scaled into `area` (output pixels, origin top left) and nothing is
+  // drawn outside it. An empty area draws the frame unscaled at the output's top left.
+  void setPresentation(SDL_Rect area) { area_ = area; }
+  SDL_Rect presentation() const { return area_; }
+  // Off: every image is blended as a texture (the path to compare the fast ones against).
+  // Changing it releases the textures, which are made differently.
+  void setFastPaths(bool on);
+  // Where SDL's software renderer draws, so that translucent fills can be blended straight
+  // into its pixels: an offscreen surface, or a window's surface. Unset for other renderers.
+  void setSoftwareTarget(SDL_Surface* surface, SDL_Window* window) {
+    software_surface_ = surface;
+    software_window_ = window;
+  }
+
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   std::size_t cachedTextures() const { return textures_.size(); }
+  bool holdsTexture(const Texture& texture) const { return textures_.holds(texture); }
 
  private:
+  // List coordinates to output pixels for one frame.
+  struct Mapping {
+    float scale_x = 1, scale_y = 1;
+    float left = 0, top = 0;
+    float frame_height = 0;
+    SDL_FRect visible{};
+  };
   struct TextEntry {
     SDL_Texture* texture = nullptr;
     std::uint64_t last_used = 0;
   };
-  void drawImage(const RenderItem& item, float window_height);
-  void drawText(const RenderItem& item, float window_height);
-  void drawFill(const RenderItem& item, float window_height);
-  SDL_Texture* textTexture(const std::string& text, const std::string& font, float size);
-  void sweepText();
+  Mapping mapping(Size window) const;
+  void drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame);
+  void drawText(const RenderItem& item, const Mapping& map, std::uint64_t frame);
+  void drawFill(const RenderItem& item, const Mapping& map);
+  // A rectangle of one colour (alpha 0 draws nothing) in the given blend mode.
+  void fillRect(const SDL_FRect& dst, SDL_Color colour, SDL_BlendMode mode);
+  SDL_Texture* textTexture(const std::string& text, const std::string& font, int points,
+                           std::uint64_t frame);
+  void sweepText(std::uint64_t frame);
 
   SDL_Renderer* renderer_;
   FontMap& fonts_;
   bool present_;
+  bool fast_paths_ = true;
+  SDL_Rect area_{0, 0, 0, 0};
+  SDL_Surface* software_surface_ = nullptr;
+  SDL_Window* software_window_ = nullptr;
   SdlTextureCache textures_;
   std::unordered_map<std::string, TextEntry> text_;
-  std::uint64_t frame_ = 0;
+  std::uint64_t last_text_sweep_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -6,46 +6,96 @@
 
 namespace engine::sdl {
 
-SDL_Texture* SdlTextureCache::checker() {
-  if (checker_ == nullptr) {
-    SDL_Surface* surface = SdlImageLoader::makeChecker(static_cast<int>(kPlaceholderImageSize));
-    if (surface != nullptr) {
-      checker_ = SDL_CreateTextureFromSurface(renderer_, surface);
+namespace {
+
+constexpr std::uint64_t kSweepFrames = 60;
+
+std::uint64_t age(std::uint64_t now, std::uint64_t then) {
+  // Frame numbers restart with a new engine; a stamp from the future counts as now.
+  return now > then ? now - then : 0;
+}
+
+}  // namespace
+
+void SdlTextureCache::setExaminePixels(bool examine) {
+  if (examine == examine_) return;
+  clear();  // textures made the other way go
+  examine_ = examine;
+}
+
+CachedImage SdlTextureCache::make(SDL_Surface* surface, const char* name) {
+  CachedImage image;
+  if (examine_) image.traits = examinePixels(surface);
+  SDL_Surface* source = surface;
+  SDL_Surface* pixel = nullptr;
+  if (image.traits.uniform) {
+    // One pixel of the colour stands in for the whole image: rotated draws stretch it, all
+    // others fill a rectangle and never touch it.
+    pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (pixel != nullptr) {
+      const SDL_Color c = image.traits.colour;
+      SDL_FillRect(pixel, nullptr, SDL_MapRGBA(pixel->format, c.r, c.g, c.b, c.a));
+      source = pixel;
+    }
+  }
+  SDL_Surface* solid = nullptr;
+  if (image.traits.opaque && !image.traits.uniform) {
+    // Without an alpha channel the texture takes the output's own layout: an unblended copy
+    // is a copy of rows, and a faded one blends by one alpha instead of reading each pixel's.
+    solid = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+    if (solid != nullptr) source = solid;
+  }
+  image.texture = SDL_CreateTextureFromSurface(renderer_, source);
+  if (pixel != nullptr) SDL_FreeSurface(pixel);
+  if (solid != nullptr) SDL_FreeSurface(solid);
+  if (image.texture == nullptr) {
+    log("sdl: cannot make a texture of '%s': %s", name, SDL_GetError());
+  } else {
+    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+  }
+  return image;
+}
+
+const CachedImage& SdlTextureCache::checker() {
+  if (checker_.texture == nullptr) {
+    if (SDL_Surface* surface =
+            SdlImageLoader::makeChecker(static_cast<int>(kPlaceholderImageSize))) {
+      checker_ = make(surface, "placeholder");
       SDL_FreeSurface(surface);
     }
   }
   return checker_;
 }
 
-SDL_Texture* SdlTextureCache::get(const Texture& texture) {
+const CachedImage& SdlTextureCache::get(const Texture& texture, std::uint64_t frame) {
   auto found = entries_.find(texture.id);
-  if (found != entries_.end()) {
-    found->second.last_used = frame_;
-    return found->second.texture != nullptr ? found->second.texture : checker();
+  if (found == entries_.end()) {
+    SDL_Surface* surface = nullptr;
+    if (!texture.placeholder) {
+      surface = texture.bytes.empty() ? images_.takeDecoded(texture.path)
+                                      : SdlImageLoader::decodeMemory(texture.bytes);
+    }
+    Entry entry;
+    if (surface != nullptr) {
+      entry.image = make(surface, texture.name.c_str());
+      SDL_FreeSurface(surface);
+    }
+    found = entries_.emplace(texture.id, entry).first;
   }
-  SDL_Surface* surface = nullptr;
-  if (!texture.placeholder) {
-    surface = texture.bytes.empty() ? images_.takeDecoded(texture.path)
-                                    : SdlImageLoader::decodeMemory(texture.bytes);
-  }
-  SDL_Texture* made = nullptr;
-  if (surface != nullptr) {
-    made = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-    if (made == nullptr)
-      log("sdl: cannot make a texture of '%s': %s", texture.name.c_str(), SDL_GetError());
-  }
-  if (made != nullptr) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-  entries_[texture.id] = {made, frame_};
-  return made != nullptr ? made : checker();
+  found->second.last_used = frame;
+  return found->second.image.texture != nullptr ? found->second.image : checker();
 }
 
-void SdlTextureCache::endFrame() {
-  ++frame_;
-  if (frame_ % 60 != 0) return;  // sweep once a second
+bool SdlTextureCache::holds(const Texture& texture) const {
+  return entries_.count(texture.id) != 0;
+}
+
+void SdlTextureCache::sweep(std::uint64_t frame) {
+  if (age(frame, last_sweep_) < kSweepFrames && frame >= last_sweep_) return;
+  last_sweep_ = frame;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.last_used > kEvictFrames) {
-      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+    if (age(frame, it->second.last_used) > kEvictFrames) {
+      if (it->second.image.texture != nullptr) SDL_DestroyTexture(it->second.image.texture);
       it = entries_.erase(it);
     } else {
       ++it;
@@ -55,11 +105,11 @@ void SdlTextureCache::endFrame() {
 
 void SdlTextureCache::clear() {
   for (auto& [id, entry] : entries_) {
-    if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    if (entry.image.texture != nullptr) SDL_DestroyTexture(entry.image.texture);
   }
   entries_.clear();
-  if (checker_ != nullptr) SDL_DestroyTexture(checker_);
-  checker_ = nullptr;
+  if (checker_.texture != nullptr) SDL_DestroyTexture(checker_.texture);
+  checker_ = CachedImage{};
 }
 
 }  // namespace engine::sdl

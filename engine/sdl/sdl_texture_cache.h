@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/sdl/sdl_image_traits.h"
+
 namespace engine {
 struct Texture;
 }
@@ -13,9 +15,17 @@ namespace engine::sdl {
 
 class SdlImageLoader;
 
-// The GPU (or software) copies of the engine's textures, keyed by Texture::id. A texture not
-// drawn for `kEvictFrames` frames is released and decoded again if it returns, so that the
-// pictures of screens left behind do not pile up.
+// A texture as the renderer draws it: the SDL texture and what its pixels allow. An opaque
+// image's texture has no alpha channel, so that copying it unblended is a copy of rows.
+struct CachedImage {
+  SDL_Texture* texture = nullptr;  // an image of one colour keeps a single pixel of it
+  ImageTraits traits;
+};
+
+// The GPU (or software) copies of the engine's textures, keyed by Texture::id, made when a
+// quad first needs them. A texture not drawn for `kEvictFrames` frames (the director's
+// frames, counted whether or not they were drawn) is released and decoded again if it
+// returns, so that the pictures of screens left behind do not pile up.
 class SdlTextureCache {
  public:
   static constexpr std::uint64_t kEvictFrames = 240;
@@ -26,26 +36,34 @@ class SdlTextureCache {
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
-  // Never null unless the renderer cannot make textures at all: a placeholder texture or
-  // pixels that fail to decode give the checker image.
-  SDL_Texture* get(const Texture& texture);
-  // Advances the frame clock and releases what went unused.
-  void endFrame();
+  // The texture drawn in frame `frame`. Its SDL texture is null only when the renderer
+  // cannot make textures at all: a placeholder or pixels that fail to decode give the
+  // checker image.
+  const CachedImage& get(const Texture& texture, std::uint64_t frame);
+  // On (the default): each image's pixels are examined when its texture is made, and
+  // opaque ones are kept without an alpha channel. Off: every texture keeps its alpha
+  // channel and has no traits. Changing it releases every texture.
+  void setExaminePixels(bool examine);
+  // Releases what went unused for too long; cheap enough to call every drawn frame.
+  void sweep(std::uint64_t frame);
   void clear();
   std::size_t size() const { return entries_.size(); }
+  bool holds(const Texture& texture) const;
 
  private:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    CachedImage image;
     std::uint64_t last_used = 0;
   };
-  SDL_Texture* checker();
+  const CachedImage& checker();
+  CachedImage make(SDL_Surface* surface, const char* name);
 
   SDL_Renderer* renderer_;
   SdlImageLoader& images_;
   std::unordered_map<std::uint64_t, Entry> entries_;
-  SDL_Texture* checker_ = nullptr;
-  std::uint64_t frame_ = 0;
+  CachedImage checker_;
+  std::uint64_t last_sweep_ = 0;
+  bool examine_ = true;
 };
 
 }  // namespace engine::sdl

@@ -39,10 +39,10 @@ void LoggedEngineTest::TearDown() {
   engine::shutdown();
 }
 
-std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                   std::uint8_t a) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, r, g, b, a));
+namespace {
+
+std::vector<std::uint8_t> pngOf(SDL_Surface* surface) {
+  const int w = surface->w, h = surface->h;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * h * 4 + 4096);
   SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
   IMG_SavePNG_RW(surface, rw, 0);
@@ -50,6 +50,29 @@ std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g,
   SDL_RWclose(rw);
   SDL_FreeSurface(surface);
   return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                   std::uint8_t a) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, r, g, b, a));
+  return pngOf(surface);
+}
+
+std::vector<std::uint8_t> patternPng(int w, int h,
+                                     const std::function<SDL_Color(int x, int y)>& pixel) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < h; ++y) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < w; ++x) {
+      const SDL_Color c = pixel(x, y);
+      row[x] = SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
+    }
+  }
+  return pngOf(surface);
 }
 
 namespace {

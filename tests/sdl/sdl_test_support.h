@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class LoggedEngineTest : public ::testing::Test {
 // The bytes of a PNG image of one colour.
 std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                    std::uint8_t a = 255);
+// The bytes of a PNG image whose pixel (x, y), top left first, is `pixel(x, y)` as RGBA.
+std::vector<std::uint8_t> patternPng(int w, int h,
+                                     const std::function<SDL_Color(int x, int y)>& pixel);
 // A valid PNG of w × h black pixels (one-bit grey) that stays small on disk however large it
 // claims to be: its rows of zeros are one literal and a run of back-references. 24000 × 24000
 // is about 450 kB.

@@ -1,0 +1,68 @@
+// Textures follow what is on screen: the level select screen, drawn by the real renderer,
+// makes textures for the two cards of its page and not for the eight waiting off screen;
+// turning the page makes the next two, and the cards that left are released after a while.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/texture_cache.h"
+#include "screens/levelselect/level_screen.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+class ScreenTexturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::sdl::SdlBackend::Options options;
+    options.asset_root = HO_DEFAULT_ASSET_DIR;
+    options.audio = false;
+    std::string error;
+    backend_ = engine::sdl::SdlBackend::create(options, error);
+    ASSERT_NE(backend_, nullptr) << error;
+    engine::Platform platform = backend_->platform();
+    platform.log = &log_;
+    engine::install(platform, {HO_DEFAULT_ASSET_DIR, ""});
+    engine::director().setWindowSize({1024, 768});
+  }
+  void TearDown() override { engine::shutdown(); }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::director().frame(1.0 / 60);
+  }
+  // Which of the ten cards have a texture now, as a string of 0 and 1 (level 1 first).
+  std::string cardsHeld() {
+    std::string held;
+    for (int level = 1; level <= 10; ++level) {
+      char name[32];
+      std::snprintf(name, sizeof name, "level%d_screen.png", level);
+      held += backend_->renderer().holdsTexture(*engine::textures().get(name)) ? '1' : '0';
+    }
+    return held;
+  }
+
+  sdl_tests::LogCapture log_;
+  std::unique_ptr<engine::sdl::SdlBackend> backend_;
+};
+
+TEST_F(ScreenTexturesTest, OnlyTheCardsOnScreenHaveTextures) {
+  engine::director().runWithScene(Level_Screen::scene());
+  frames(2);
+  EXPECT_EQ(cardsHeld(), "1100000000");
+
+  // The next-page arrow (design point 950, 70).
+  engine::director().queueTouch(engine::TouchPhase::Began, 0, {950, 768 - 70});
+  frames(1);
+  engine::director().queueTouch(engine::TouchPhase::Ended, 0, {950, 768 - 70});
+  frames(36);  // the cards slide for half a second
+  EXPECT_EQ(cardsHeld(), "1111000000");
+  frames(5 * 60);
+  EXPECT_EQ(cardsHeld(), "0011000000");
+}
+
+}  // namespace
