@@ -15,6 +15,7 @@ namespace engine::sdl {
 SdlAudio::SdlAudio(std::string asset_root) : root_(std::move(asset_root)) {}
 
 SdlAudio::~SdlAudio() {
+  if (opener_.joinable()) finishOpening();
   if (open_) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -27,21 +28,96 @@ SdlAudio::~SdlAudio() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlAudio::open() {
-  if (open_) return true;
+SdlAudio::Opened SdlAudio::openDevice() const {
+  Opened opened;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log("sdl: no audio device (%s); the game plays silently", SDL_GetError());
-    return false;
+    opened.error = SDL_GetError();
+    return opened;
   }
-  subsystem_ = true;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log("sdl: no audio device (%s); the game plays silently", Mix_GetError());
+    opened.error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
-    return false;
+    return opened;
   }
   Mix_AllocateChannels(16);
-  open_ = true;
+  opened.ok = true;
+  opened.subsystem = true;
+  return opened;
+}
+
+void SdlAudio::takeOver(Opened opened) {
+  subsystem_ = opened.subsystem;
+  open_ = opened.ok;
+  if (!open_) log("sdl: no audio device (%s); the game plays silently", opened.error.c_str());
+  for (const auto& [file, reason] : opened.unplayable)
+    log("sdl: cannot load sound '%s' (%s); it stays silent", file.c_str(), reason.c_str());
+  effects_.merge(opened.effects);
+  for (auto& [file, chunk] : opened.effects) {  // already known here: keep the first
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+}
+
+bool SdlAudio::open() {
+  if (open_) return true;
+  if (opening_) {
+    finishOpening();
+    return open_;
+  }
+  takeOver(openDevice());
+  return open_;
+}
+
+void SdlAudio::openInBackground(std::vector<std::string> preload) {
+  if (open_ || opening_) return;
+  opening_ = true;
+  // Paths are resolved here: the opening thread touches nothing of the engine's.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& file : preload) {
+    std::string path;
+    if (resolveAssetPath(root_, file, path)) files.emplace_back(file, path);
+  }
+  opener_ = std::thread([this, files = std::move(files)] {
+    if (before_opening_) before_opening_();
+    Opened opened = openDevice();
+    if (opened.ok) {
+      for (const auto& [file, path] : files) {
+        std::string problem;
+        Mix_Chunk* chunk = loadChunk(path, problem);
+        if (chunk == nullptr) opened.unplayable.emplace_back(file, problem);
+        opened.effects.emplace(file, chunk);
+      }
+    }
+    handed_over_ = std::move(opened);
+    opened_.store(true, std::memory_order_release);
+  });
+}
+
+void SdlAudio::poll() {
+  if (!opening_ || !opened_.load(std::memory_order_acquire)) return;
+  opener_.join();
+  opening_ = false;
+  takeOver(std::move(handed_over_));
+  std::vector<std::function<void()>> calls;
+  calls.swap(waiting_);
+  for (const auto& call : calls) call();
+}
+
+void SdlAudio::finishOpening() {
+  if (opener_.joinable()) {
+    while (!opened_.load(std::memory_order_acquire)) SDL_Delay(1);
+  }
+  poll();
+}
+
+bool SdlAudio::keep(std::function<void()> call) {
+  poll();
+  if (!opening_) return false;
+  if (waiting_.size() < kMaxWaiting) {
+    waiting_.push_back(std::move(call));
+  } else if (!dropped_logged_) {
+    dropped_logged_ = true;
+    log("sdl: too many sounds asked for while the audio device opens; later ones are dropped");
+  }
   return true;
 }
 
@@ -69,6 +145,17 @@ bool SdlAudio::effectLoaded(const std::string& file) const {
   return found != effects_.end() && found->second != nullptr;
 }
 
+Mix_Chunk* SdlAudio::loadChunk(const std::string& path, std::string& problem) {
+  std::vector<std::uint8_t> bytes;
+  if (!readRegularFile(path, kMaxSoundFileBytes, bytes, problem)) return nullptr;
+  // SDL_mixer tells the format from the content, whatever the file's extension; the chunk
+  // holds decoded samples, so the file's bytes can go.
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (chunk == nullptr) problem = Mix_GetError();
+  return chunk;
+}
+
 Mix_Chunk* SdlAudio::effect(const std::string& file) {
   if (!open_) return nullptr;
   auto found = effects_.find(file);
@@ -76,24 +163,17 @@ Mix_Chunk* SdlAudio::effect(const std::string& file) {
   std::string path;
   Mix_Chunk* chunk = nullptr;
   if (resolveAssetPath(root_, file, path)) {
-    std::vector<std::uint8_t> bytes;
     std::string problem;
-    if (!readRegularFile(path, kMaxSoundFileBytes, bytes, problem)) {
+    chunk = loadChunk(path, problem);
+    if (chunk == nullptr)
       log("sdl: cannot load sound '%s' (%s); it stays silent", file.c_str(), problem.c_str());
-    } else {
-      // SDL_mixer tells the format from the content, whatever the file's extension; the
-      // chunk holds decoded samples, so the file's bytes can go.
-      SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-      chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-      if (chunk == nullptr)
-        log("sdl: cannot load sound '%s' (%s); it stays silent", file.c_str(), Mix_GetError());
-    }
   }
   effects_[file] = chunk;
   return chunk;
 }
 
 void SdlAudio::playMusic(const std::string& file, bool loop) {
+  if (keep([this, file, loop] { playMusic(file, loop); })) return;
   if (!open_) return;
   Mix_HaltMusic();
   if (music_ != nullptr) Mix_FreeMusic(music_);
@@ -120,26 +200,32 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
 void SdlAudio::setMusicVolume(float volume) {
   if (!(volume >= 0)) volume = 0;  // also NaN
   volume_ = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  poll();
   if (open_) Mix_VolumeMusic(volume_);
 }
 
 void SdlAudio::pauseMusic() {
+  if (keep([this] { pauseMusic(); })) return;
   if (open_) Mix_PauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
+  if (keep([this] { resumeMusic(); })) return;
   if (open_) Mix_ResumeMusic();
 }
 
 void SdlAudio::playEffect(const std::string& file) {
+  if (keep([this, file] { playEffect(file); })) return;
   if (Mix_Chunk* chunk = effect(file)) Mix_PlayChannel(-1, chunk, 0);
 }
 
 void SdlAudio::pauseAllEffects() {
+  if (keep([this] { pauseAllEffects(); })) return;
   if (open_) Mix_Pause(-1);
 }
 
 void SdlAudio::resumeAllEffects() {
+  if (keep([this] { resumeAllEffects(); })) return;
   if (open_) Mix_Resume(-1);
 }
 

@@ -2,8 +2,11 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform.h"
@@ -15,6 +18,12 @@ namespace engine::sdl {
 // sound (also one that is not a regular file, or larger than kMaxSoundFileBytes) is silent
 // after one log line per file. Sounds are read into memory by the engine's bounded reader
 // and decoded from there, so SDL_mixer never opens a named pipe or an endless file.
+//
+// Finding out that there is no sound device can take a tenth of a second, so the device can
+// be opened on a thread of its own while the game starts: the calls made in the meantime
+// are kept in order and carried out, a few frames late, once it is open (or dropped, with
+// the one log line, when there is none). Everything but that opening runs on the caller's
+// thread, which must call `poll` every frame until the opening is over.
 class SdlAudio : public AudioDevice {
  public:
   explicit SdlAudio(std::string asset_root);
@@ -22,9 +31,20 @@ class SdlAudio : public AudioDevice {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Opens the device; false (and silence) when there is none.
+  // Opens the device now; false (and silence) when there is none.
   bool open();
+  // Opens the device on another thread and decodes `preload` there too (see `preloadEffects`).
+  void openInBackground(std::vector<std::string> preload);
+  // Takes over the device once a background opening has finished; then carries out what
+  // was asked meanwhile. Cheap when there is nothing to take over.
+  void poll();
+  // Waits for a background opening to finish, then polls.
+  void finishOpening();
+  bool isOpening() const { return opening_; }
   bool isOpen() const { return open_; }
+  // Run on the opening thread before the device is opened (tests hold the opening back).
+  void setBeforeOpening(std::function<void()> hook) { before_opening_ = std::move(hook); }
+
   // Decodes effects ahead of their first use so that a tap sounds at once.
   void preloadEffects(const std::vector<std::string>& files);
   // The effect files (".mp3", ".wav", ".ogg") found directly in the asset folder, sorted.
@@ -46,7 +66,23 @@ class SdlAudio : public AudioDevice {
   static constexpr std::size_t kMaxSoundFileBytes = 64u * 1024 * 1024;
 
  private:
+  // What the opening thread hands over.
+  struct Opened {
+    bool ok = false;
+    bool subsystem = false;
+    std::string error;
+    std::map<std::string, Mix_Chunk*> effects;
+    std::vector<std::pair<std::string, std::string>> unplayable;  // file, reason
+  };
+  static constexpr std::size_t kMaxWaiting = 64;
+
+  Opened openDevice() const;
+  void takeOver(Opened opened);
+  // True when the call was kept for later (the device is still opening).
+  bool keep(std::function<void()> call);
   Mix_Chunk* effect(const std::string& file);
+  // Decodes the sound file at `path` (any thread); null with `problem` set when it cannot.
+  static Mix_Chunk* loadChunk(const std::string& path, std::string& problem);
 
   std::string root_;
   bool open_ = false;
@@ -55,6 +91,14 @@ class SdlAudio : public AudioDevice {
   std::vector<std::uint8_t> music_bytes_;      // the file SDL_mixer streams `music_` from
   int volume_ = MIX_MAX_VOLUME;                // 0..128
   std::map<std::string, Mix_Chunk*> effects_;  // null: known to be unplayable
+
+  bool opening_ = false;
+  std::thread opener_;
+  std::atomic<bool> opened_{false};
+  Opened handed_over_;  // written by the opening thread before `opened_` is set
+  std::vector<std::function<void()>> waiting_;
+  bool dropped_logged_ = false;
+  std::function<void()> before_opening_;
 };
 
 }  // namespace engine::sdl

@@ -36,6 +36,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
       return nullptr;
     }
     backend->video_ = true;
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas: WebGL where the browser has it.
     backend->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
     if (backend->window_ == nullptr) {
@@ -46,6 +48,20 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     if (backend->sdl_renderer_ == nullptr) {
       backend->sdl_renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
     }
+#else
+    const RendererEvidence evidence = gatherRendererEvidence();
+    std::string unused;
+    const bool try_gl = shouldTryOpenGl(options.renderer, evidence, unused);
+    backend->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_SHOWN | (try_gl ? SDL_WINDOW_OPENGL : 0));
+    if (backend->window_ == nullptr) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    backend->sdl_renderer_ =
+        createWindowRenderer(backend->window_, options.renderer, evidence, backend->renderer_line_);
+#endif
   } else {
     // XRGB8888: no destination alpha, so blended pixels compare exactly.
     backend->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);

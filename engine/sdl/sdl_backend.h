@@ -11,6 +11,7 @@
 #include "engine/sdl/sdl_font_metrics.h"
 #include "engine/sdl/sdl_image_loader.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "engine/sdl/sdl_renderer_choice.h"
 
 namespace engine::sdl {
 
@@ -26,6 +27,7 @@ class SdlBackend : public UrlOpener, public LogSink {
     std::string asset_root;
     std::string title = "Hidden Objects";
     bool audio = true;
+    RendererChoice renderer = RendererChoice::Auto;  // a window's renderer
   };
 
   // Null, with `error` set, when SDL cannot give the drawing target.
@@ -41,6 +43,8 @@ class SdlBackend : public UrlOpener, public LogSink {
   SDL_Surface* surface() const { return surface_; }
   // The drawing size in pixels.
   Size drawableSize() const;
+  // For a window: which renderer was chosen and why, as one log line.
+  const std::string& rendererLine() const { return renderer_line_; }
   // Writes the last drawn frame as PNG.
   bool savePng(const std::string& file, std::string& error);
 
@@ -60,6 +64,7 @@ class SdlBackend : public UrlOpener, public LogSink {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* sdl_renderer_ = nullptr;
   bool video_ = false;
+  std::string renderer_line_;
   SdlImageLoader images_;
   FontMap fonts_;
   SdlFontMetrics metrics_;

@@ -87,10 +87,20 @@ class MouseTouches {
   hosts::PointerTouches touches_;
 };
 
-// Minimising or hiding sends the game to the background; restoring brings it back.
+// Minimising or hiding sends the game to the background; restoring brings it back. A window
+// that was uncovered, resized or restored has lost its picture: the next frame redraws it
+// even if nothing in the game changed.
 class Lifecycle {
  public:
   void handle(const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        engine::director().requestRedraw();
+        break;
+      default:
+        break;
+    }
     switch (event.event) {
       case SDL_WINDOWEVENT_MINIMIZED:
       case SDL_WINDOWEVENT_HIDDEN:
@@ -102,6 +112,7 @@ class Lifecycle {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_MAXIMIZED:
+        engine::director().requestRedraw();
         if (background_) {
           background_ = false;
           if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
@@ -120,11 +131,15 @@ class Lifecycle {
 }  // namespace
 
 int runPlay(int argc, char** argv) {
+  const Uint64 started = SDL_GetPerformanceCounter();
   desktop::PlayOptions options;
   std::string error;
   if (!desktop::parsePlayOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "hidden-objects play: %s\n", error.c_str());
-    std::fprintf(stderr, "usage: hidden-objects play [--size WxH] [--assets DIR] [--store FILE]\n");
+    std::fprintf(stderr,
+                 "usage: hidden-objects play [--size WxH] [--assets DIR] [--store FILE]\n"
+                 "       [--renderer software|opengl|auto] [--redraw changed|always]\n"
+                 "       [--audio background|wait|off]\n");
     return 2;
   }
   if (!displayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0 || !displayAvailable()) {
@@ -141,16 +156,23 @@ int runPlay(int argc, char** argv) {
   backend_options.target = engine::sdl::SdlBackend::Target::Window;
   backend_options.size = {static_cast<float>(options.width), static_cast<float>(options.height)};
   backend_options.asset_root = options.assets;
+  backend_options.renderer = options.renderer;
+  backend_options.audio = options.audio == desktop::AudioOpening::Wait;
   auto backend = engine::sdl::SdlBackend::create(backend_options, error);
   if (backend == nullptr) {
     std::fprintf(stderr, "hidden-objects play: cannot open a window: %s\n", error.c_str());
     SDL_Quit();
     return 1;
   }
+  std::fprintf(stderr, "%s\n", backend->rendererLine().c_str());
+  engine::sdl::SdlAudio& audio = backend->audio();
+  if (options.audio == desktop::AudioOpening::Background)
+    audio.openInBackground(audio.effectFilesInAssets());
   const engine::Size drawable = backend->drawableSize();
   engine::install(backend->platform(), {options.assets, options.store});
   hoModuleLoad(nullptr);
   hoNativeInit(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
+  engine::director().setRedrawEveryFrame(options.redraw_every_frame);
 
   MouseTouches mouse(backend->window(), drawable);
   Lifecycle lifecycle;
@@ -172,7 +194,13 @@ int runPlay(int argc, char** argv) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - last) / static_cast<double>(ticks_per_second);
     last = now;
+    audio.poll();
     engine::director().frame(frame == 0 ? 0.0 : hosts::frameStep(elapsed));
+    if (frame == 0) {
+      std::fprintf(stderr, "play: first frame shown %.0f ms after start\n",
+                   1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                       static_cast<double>(ticks_per_second));
+    }
     // The software renderer ignores vsync: wait out the rest of the 60 Hz frame.
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
                          static_cast<double>(ticks_per_second);

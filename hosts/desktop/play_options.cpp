@@ -31,6 +31,30 @@ bool parsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
       out.store = argv[++i];
     } else if (std::strcmp(arg, "--frames") == 0 && has_value) {
       if (!hosts::parseWholeNumber(arg, argv[++i], kFrames, out.frames, error)) return false;
+    } else if (std::strcmp(arg, "--renderer") == 0 && has_value) {
+      if (!engine::sdl::parseRendererChoice(argv[++i], out.renderer)) {
+        error = std::string("bad --renderer '") + argv[i] + "' (want software, opengl or auto)";
+        return false;
+      }
+    } else if (std::strcmp(arg, "--redraw") == 0 && has_value) {
+      const std::string value = argv[++i];
+      if (value != "changed" && value != "always") {
+        error = "bad --redraw '" + value + "' (want changed or always)";
+        return false;
+      }
+      out.redraw_every_frame = value == "always";
+    } else if (std::strcmp(arg, "--audio") == 0 && has_value) {
+      const std::string value = argv[++i];
+      if (value == "background") {
+        out.audio = AudioOpening::Background;
+      } else if (value == "wait") {
+        out.audio = AudioOpening::Wait;
+      } else if (value == "off") {
+        out.audio = AudioOpening::Off;
+      } else {
+        error = "bad --audio '" + value + "' (want background, wait or off)";
+        return false;
+      }
     } else {
       error = std::string("unknown or incomplete option '") + arg + "'";
       return false;

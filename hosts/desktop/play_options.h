@@ -2,17 +2,26 @@
 
 #include <string>
 
+#include "engine/sdl/sdl_renderer_choice.h"
 #include "screens/design_space.h"
 
 namespace desktop {
 
-// `hidden-objects play [--size WxH] [--assets DIR] [--store FILE] [--frames N]`.
+// How the sound device is opened: on a thread while the game starts, before the first
+// frame (the way to measure what waiting costs), or not at all.
+enum class AudioOpening { Background, Wait, Off };
+
+// `hidden-objects play [--size WxH] [--assets DIR] [--store FILE] [--frames N]
+//  [--renderer software|opengl|auto] [--redraw changed|always] [--audio background|wait|off]`.
 struct PlayOptions {
   int width = static_cast<int>(screens::kDesignSize.width);
   int height = static_cast<int>(screens::kDesignSize.height);
   std::string assets;  // empty: the pack next to the program
   std::string store;   // empty: the user's data directory
   long frames = -1;    // stop after this many frames (scripted checks); negative: run until closed
+  engine::sdl::RendererChoice renderer = engine::sdl::RendererChoice::Auto;
+  bool redraw_every_frame = false;  // draw frames that did not change too
+  AudioOpening audio = AudioOpening::Background;
 };
 
 // Parses the arguments after the command word; false with `error` set on a bad one.

@@ -176,6 +176,9 @@ TEST_F(DrawPathsTest, PixelTraitsAreReadFromEveryFormat) {
   };
   SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 24, SDL_PIXELFORMAT_RGB24);
   SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 1, 2, 3));
+  SDL_Surface* xrgb = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_FillRect(xrgb, nullptr, SDL_MapRGB(xrgb->format, 1, 2, 3));
+  static_cast<Uint32*>(xrgb->pixels)[5] = SDL_MapRGB(xrgb->format, 1, 2, 4);
   SDL_Surface* palette = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 8, SDL_PIXELFORMAT_INDEX8);
   SDL_Color colours[2] = {{10, 20, 30, 255}, {90, 80, 70, 255}};
   SDL_SetPaletteColors(palette->format->palette, colours, 0, 2);
@@ -201,6 +204,7 @@ TEST_F(DrawPathsTest, PixelTraitsAreReadFromEveryFormat) {
             }),
        true, false},
       {"RGB without alpha", rgb, true, true},
+      {"32-bit without alpha, one pixel off", xrgb, true, false},
       {"palette of two colours", palette, true, false},
   };
   for (const Case& c : cases) {

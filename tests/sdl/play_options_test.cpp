@@ -18,18 +18,25 @@ bool parse(std::vector<const char*> args, desktop::PlayOptions& out, std::string
 TEST(PlayOptions, ReadsEveryOption) {
   desktop::PlayOptions options;
   std::string error;
-  ASSERT_TRUE(parse({"--size", "1280x720", "--assets", "pack", "--store", "save", "--frames", "3"},
+  ASSERT_TRUE(parse({"--size", "1280x720", "--assets", "pack", "--store", "save", "--frames", "3",
+                     "--renderer", "opengl", "--redraw", "always", "--audio", "wait"},
                     options, error));
   EXPECT_EQ(options.width, 1280);
   EXPECT_EQ(options.height, 720);
   EXPECT_EQ(options.assets, "pack");
   EXPECT_EQ(options.store, "save");
   EXPECT_EQ(options.frames, 3);
+  EXPECT_EQ(options.renderer, engine::sdl::RendererChoice::OpenGL);
+  EXPECT_TRUE(options.redraw_every_frame);
+  EXPECT_EQ(options.audio, desktop::AudioOpening::Wait);
   desktop::PlayOptions defaults;
   ASSERT_TRUE(parse({}, defaults, error));
   EXPECT_EQ(defaults.width, 1024);
   EXPECT_EQ(defaults.height, 768);
   EXPECT_LT(defaults.frames, 0);
+  EXPECT_EQ(defaults.renderer, engine::sdl::RendererChoice::Auto);
+  EXPECT_FALSE(defaults.redraw_every_frame);
+  EXPECT_EQ(defaults.audio, desktop::AudioOpening::Background);
 }
 
 TEST(PlayOptions, RefusesBadArguments) {
@@ -46,7 +53,11 @@ TEST(PlayOptions, RefusesBadArguments) {
                                                      {"--frames", "99999999999999999999"},
                                                      {"--store"},
                                                      {"--fullscreen"},
-                                                     {"level1"}};
+                                                     {"level1"},
+                                                     {"--renderer", "vulkan"},
+                                                     {"--renderer"},
+                                                     {"--redraw", "never"},
+                                                     {"--audio", "loud"}};
   for (const auto& args : bad) {
     desktop::PlayOptions options;
     std::string error;
