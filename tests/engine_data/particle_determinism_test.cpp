@@ -55,7 +55,8 @@ void addEmitterState(const ParticleEmitter& e, StateHash& hash) {
   }
 }
 
-// Every shared quantity varied, so each draw from the generator lands in the state.
+// Every shared quantity varied, so each draw from the generator lands in the state. The
+// values are this file's own, not the behaviour tests': editing those must not move a hash.
 ParticleConfig variedBase() {
   ParticleConfig c;
   c.max_particles = 120;
