@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+
+#include "screens/design_space.h"
 
 namespace {
 
@@ -31,11 +35,13 @@ constexpr Verb kVerbs[] = {
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
 };
 
-// Longest wait or frame run a script may ask for in one command: a day of virtual time at
-// the default rate, far beyond any scripted scene and still cheap to reject.
-constexpr double kMaxSeconds = 86400;
-constexpr double kMaxFrames = 86400.0 * 60;
 constexpr double kMaxSurface = 16384;
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0) {
+  char text[160];
+  std::snprintf(text, sizeof text, pattern, a, b, c, d);
+  return text;
+}
 
 bool parseNumber(const std::string& word, double& out) {
   if (word.empty()) return false;
@@ -65,34 +71,53 @@ std::vector<std::string> words(const std::string& line) {
 
 // Checks one command's arguments; returns an empty string when they are good.
 std::string readArguments(const Verb& verb, const std::vector<std::string>& args,
-                          ReplayCommand& command) {
+                          const ReplayScriptSettings& settings, ReplayCommand& command) {
   const std::string usage = std::string("expected '") + verb.usage + "'";
   switch (verb.kind) {
     case Kind::Background:
     case Kind::Foreground:
     case Kind::Dump:
       return args.empty() ? "" : usage;
-    case Kind::Wait:
-      if (args.size() != 1 || !parseNumber(args[0], command.number) || command.number < 0 ||
-          command.number > kMaxSeconds) {
-        return usage + " with 0 <= SECONDS <= 86400";
+    case Kind::Wait: {
+      // Capped in frames, not seconds, so that a high frame rate cannot stretch one line.
+      double seconds = 0;
+      if (args.size() != 1 || !parseNumber(args[0], seconds) || seconds < 0) {
+        return usage + " with SECONDS a number of 0 or more";
       }
-      return "";
-    case Kind::Frames:
-      if (args.size() != 1 || !parseCount(args[0], kMaxFrames, command.number)) {
-        return usage + " with N a whole number up to 5184000";
+      const double frames = std::round(seconds * settings.fps);
+      if (frames > static_cast<double>(kMaxFramesPerCommand)) {
+        return format("wait %g is %.0f frames at %g frames a second; at most %.0f", seconds, frames,
+                      settings.fps, static_cast<double>(kMaxFramesPerCommand));
       }
+      command.frames = static_cast<long long>(frames);
       return "";
+    }
+    case Kind::Frames: {
+      double frames = 0;
+      if (args.size() != 1 ||
+          !parseCount(args[0], static_cast<double>(kMaxFramesPerCommand), frames)) {
+        return usage + format(" with N a whole number up to %.0f",
+                              static_cast<double>(kMaxFramesPerCommand));
+      }
+      command.frames = static_cast<long long>(frames);
+      return "";
+    }
     case Kind::Tap:
     case Kind::TapDesign:
     case Kind::Down:
     case Kind::Move:
-    case Kind::Up:
+    case Kind::Up: {
       if (args.size() != 2 || !parseNumber(args[0], command.x) ||
           !parseNumber(args[1], command.y)) {
         return usage + " with X and Y numbers";
       }
+      const engine::Point view = replayViewPoint(command, settings.view);
+      if (!isOnView(view, settings.view)) {
+        return format("the point (%g, %g) lies outside the %gx%g view", view.x, view.y,
+                      settings.view.width, settings.view.height);
+      }
       return "";
+    }
     case Kind::Surface:
       if (args.size() != 2 || !parseCount(args[0], kMaxSurface, command.x) ||
           !parseCount(args[1], kMaxSurface, command.y) || command.x < 1 || command.y < 1) {
@@ -108,36 +133,139 @@ std::string readArguments(const Verb& verb, const std::vector<std::string>& args
   return usage;
 }
 
+// Splits bytes into lines and checks each as it completes, within the script's limits.
+class ScriptChecker {
+ public:
+  ScriptChecker(const ReplayScriptSettings& settings, std::vector<ReplayCommand>& out,
+                ReplayScriptError& error)
+      : settings_(settings), out_(out), error_(error) {
+    out_.clear();
+  }
+
+  // Takes the next bytes of the script; false once a line is bad or a limit is passed.
+  bool take(const char* data, std::size_t size) {
+    const char* const end = data + size;
+    while (data < end) {
+      const auto* newline = static_cast<const char*>(std::memchr(data, '\n', end - data));
+      const char* const stop = newline != nullptr ? newline : end;
+      const std::size_t length = stop - data;
+      // The first byte over a limit is the one reported.
+      if (line_.size() + length > kMaxScriptLineBytes) {
+        const std::size_t allowed = kMaxScriptLineBytes - line_.size();
+        if (total_ + allowed + 1 > kMaxScriptBytes) return tooLong();
+        return fail(
+            format("the line is longer than %.0f bytes", static_cast<double>(kMaxScriptLineBytes)));
+      }
+      if (total_ + length + (newline != nullptr ? 1 : 0) > kMaxScriptBytes) return tooLong();
+      line_.append(data, length);
+      total_ += length;
+      data = stop;
+      if (newline != nullptr) {
+        ++total_;
+        ++data;
+        if (!endLine()) return false;
+      }
+    }
+    return true;
+  }
+
+  // The end of the input: a last line without a newline is checked too.
+  bool finish() { return line_.empty() || endLine(); }
+
+ private:
+  bool tooLong() {
+    return fail(
+        format("the script is longer than %.0f bytes", static_cast<double>(kMaxScriptBytes)));
+  }
+
+  bool fail(std::string message) {
+    error_ = {number_ + 1, std::move(message)};
+    return false;
+  }
+
+  bool endLine() {
+    std::string message;
+    ReplayCommand command;
+    bool has_command = false;
+    const bool ok = parseReplayLine(line_, number_ + 1, settings_, command, has_command, message);
+    if (!ok) return fail(std::move(message));
+    ++number_;
+    line_.clear();
+    if (has_command) out_.push_back(std::move(command));
+    return true;
+  }
+
+  const ReplayScriptSettings& settings_;
+  std::vector<ReplayCommand>& out_;
+  ReplayScriptError& error_;
+  std::string line_;
+  int number_ = 0;
+  std::size_t total_ = 0;
+};
+
 }  // namespace
 
-bool parseReplayScript(const std::string& source, std::vector<ReplayCommand>& out,
-                       ReplayScriptError& error) {
-  out.clear();
-  std::istringstream in(source);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    std::vector<std::string> parts = words(line);
-    if (parts.empty()) continue;
-    const Verb* verb = nullptr;
-    for (const Verb& v : kVerbs) {
-      if (parts[0] == v.name) verb = &v;
-    }
-    if (verb == nullptr) {
-      error = {number, "unknown command '" + parts[0] + "'"};
-      return false;
-    }
-    ReplayCommand command;
-    command.kind = verb->kind;
-    command.line = number;
-    parts.erase(parts.begin());
-    const std::string problem = readArguments(*verb, parts, command);
-    if (!problem.empty()) {
-      error = {number, problem};
-      return false;
-    }
-    out.push_back(std::move(command));
+engine::Point replayViewPoint(const ReplayCommand& command, engine::Size view) {
+  if (command.kind != Kind::TapDesign) {
+    return {static_cast<float>(command.x), static_cast<float>(command.y)};
   }
+  const engine::Point scene{
+      static_cast<float>(command.x) * view.width / screens::kDesignSize.width,
+      static_cast<float>(command.y) * view.height / screens::kDesignSize.height};
+  return {scene.x, view.height - scene.y};
+}
+
+bool isOnView(engine::Point point, engine::Size view) {
+  return point.x >= 0 && point.y >= 0 && point.x <= view.width && point.y <= view.height;
+}
+
+bool parseReplayLine(const std::string& line, int number, const ReplayScriptSettings& settings,
+                     ReplayCommand& out, bool& has_command, std::string& error) {
+  has_command = false;
+  // A NUL would silently cut a name or a file name short.
+  if (line.find('\0') != std::string::npos) {
+    error = "the line holds a NUL byte";
+    return false;
+  }
+  std::vector<std::string> parts = words(line);
+  if (parts.empty()) return true;
+  const Verb* verb = nullptr;
+  for (const Verb& v : kVerbs) {
+    if (parts[0] == v.name) verb = &v;
+  }
+  if (verb == nullptr) {
+    error = "unknown command '" + parts[0] + "'";
+    return false;
+  }
+  ReplayCommand command;
+  command.kind = verb->kind;
+  command.line = number;
+  parts.erase(parts.begin());
+  std::string problem = readArguments(*verb, parts, settings, command);
+  if (!problem.empty()) {
+    error = std::move(problem);
+    return false;
+  }
+  out = std::move(command);
+  has_command = true;
   return true;
+}
+
+bool parseReplayScript(const std::string& source, const ReplayScriptSettings& settings,
+                       std::vector<ReplayCommand>& out, ReplayScriptError& error) {
+  ScriptChecker checker(settings, out, error);
+  return checker.take(source.data(), source.size()) && checker.finish();
+}
+
+ScriptRead readReplayScript(std::FILE* in, const ReplayScriptSettings& settings,
+                            std::vector<ReplayCommand>& out, ReplayScriptError& error) {
+  ScriptChecker checker(settings, out, error);
+  char buffer[4096];
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+    if (n > 0 && !checker.take(buffer, n)) return ScriptRead::BadLine;
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(in)) return ScriptRead::Unreadable;
+  return checker.finish() ? ScriptRead::Done : ScriptRead::BadLine;
 }

@@ -1,10 +1,15 @@
 // The replay host, run as a program: its options, script errors, trace and determinism.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -147,24 +152,82 @@ struct BadScript {
   const char* script;
   int line;
   bool ran;  // the lines before it were carried out (a line that fails while running)
+  std::vector<std::string> options = {};
 };
 
 TEST_F(ReplayHost, ABadLineStopsTheRunWithItsNumberAndStatus2) {
   const BadScript cases[] = {
-      {"wait 1\n\nfly 3\n", 3, false}, {"# comment\nwait -1\n", 2, false},
-      {"tap 10\n", 1, false},          {"frames 2.5\n", 1, false},
-      {"surface 0 768\n", 1, false},   {"dump extra\n", 1, false},
-      {"wait nan\n", 1, false},        {"dump\ntap-node nobody\ndump\n", 2, true},
+      {"wait 1\n\nfly 3\n", 3, false},
+      {"# comment\nwait -1\n", 2, false},
+      {"tap 10\n", 1, false},
+      {"frames 2.5\n", 1, false},
+      {"surface 0 768\n", 1, false},
+      {"dump extra\n", 1, false},
+      {"wait nan\n", 1, false},
+      {"dump\ntap-node nobody\ndump\n", 2, true},
+      // Touches off the view, checked before the run.
+      {"wait 1\ntap 1025 10\n", 2, false},
+      {"tap-design 512 -4\n", 1, false},
+      {"down 10 10\nmove 10 590\nup 10 -1\n", 3, false, {"--size", "800x600"}},
+      // The title's play button still lies above the window 0.1 s after the launch.
+      {"dump\nwait 0.1\ntap-node play_item\ndump\n", 3, true},
+      // One line may not run for minutes at a high frame rate.
+      {"wait 1\nwait 86400\n", 2, false, {"--fps", "1000"}},
+      {"frames 5184001\n", 1, false},
   };
   for (const BadScript& c : cases) {
-    const ReplayRun run = replay(c.script);
+    const ReplayRun run = replay(c.script, c.options);
     EXPECT_EQ(run.status, 2) << c.script;
     EXPECT_NE(run.err.find(":" + std::to_string(c.line) + ":"), std::string::npos)
         << c.script << "\nstderr: " << run.err;
     // Checked before anything runs, unless the line fails while running.
     EXPECT_EQ(run.of("dump").size(), c.ran ? 1u : 0u) << c.script;
     EXPECT_EQ(run.out.empty(), !c.ran) << c.script;
+    // Nothing was pressed.
+    EXPECT_TRUE(run.of("scene", "replace").empty()) << c.script;
   }
+}
+
+TEST_F(ReplayHost, EndlessScriptsStopAtTheirLimitWithTheLineNumber) {
+  // Zero bytes for ever and no newline: the first line is too long.
+  for (const ScriptFrom from : {ScriptFrom::File, ScriptFrom::StandardInput}) {
+    const testing_world::ReplayRun zeros = testing_world::runReplayFile("/dev/zero", {}, from);
+    EXPECT_EQ(zeros.status, 2);
+    EXPECT_NE(zeros.err.find(":1: the line is longer than 4096 bytes"), std::string::npos)
+        << zeros.err;
+    EXPECT_TRUE(zeros.out.empty());
+  }
+
+  // Good lines for ever through a named pipe: stopped where the script passes its size limit.
+  const fs::path pipe = dir_ / "endless";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    // Opened for reading too, so that neither side waits for the other to open it.
+    const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd < 0) return;
+    const std::string line = "dump\n";
+    std::string chunk;
+    while (chunk.size() < 4096) chunk += line;
+    std::size_t offset = 0;
+    while (!done) {
+      const ssize_t n = ::write(fd, chunk.data() + offset, chunk.size() - offset);
+      if (n > 0) {
+        offset = (offset + static_cast<std::size_t>(n)) % chunk.size();
+      } else {
+        pollfd ready{fd, POLLOUT, 0};
+        ::poll(&ready, 1, 20);
+      }
+    }
+    ::close(fd);
+  });
+  const testing_world::ReplayRun endless = testing_world::runReplayFile(pipe.string());
+  done = true;
+  writer.join();
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_NE(endless.err.find(":838861: the script is longer than 4194304 bytes"), std::string::npos)
+      << endless.err;
+  EXPECT_TRUE(endless.out.empty());
 }
 
 TEST_F(ReplayHost, BadArgumentsExitWith2AndAnUnreadableScriptWith1) {
@@ -185,6 +248,11 @@ TEST_F(ReplayHost, BadArgumentsExitWith2AndAnUnreadableScriptWith1) {
     EXPECT_NE(run.err.find(options[0]), std::string::npos) << run.err;
   }
   EXPECT_EQ(testing_world::runReplayFile((dir_ / "missing.txt").string()).status, 1);
+  // A folder is no script: a clear line and status 1.
+  const testing_world::ReplayRun folder = testing_world::runReplayFile(dir_.string());
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+  EXPECT_TRUE(folder.out.empty());
 }
 
 constexpr const char* kSession =

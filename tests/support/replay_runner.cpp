@@ -150,9 +150,10 @@ ReplayRun runReplay(const std::vector<std::string>& script_lines,
   return runReplay(script, options);
 }
 
-ReplayRun runReplayFile(const std::string& script_file, const std::vector<std::string>& options) {
+ReplayRun runReplayFile(const std::string& script_file, const std::vector<std::string>& options,
+                        ScriptFrom from) {
   RunFolder folder;
-  return run(folder, script_file, options, ScriptFrom::File, {});
+  return run(folder, script_file, options, from, {});
 }
 
 }  // namespace testing_world

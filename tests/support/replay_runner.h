@@ -31,8 +31,10 @@ ReplayRun runReplay(const std::string& script, const std::vector<std::string>& o
                     const std::vector<std::string>& environment = {});
 ReplayRun runReplay(const std::vector<std::string>& script_lines,
                     const std::vector<std::string>& options = {});
-// Runs a script file as it is.
+// Runs a script file as it is (any file: a folder, a device, a named pipe), named on the command
+// line or as standard input.
 ReplayRun runReplayFile(const std::string& script_file,
-                        const std::vector<std::string>& options = {});
+                        const std::vector<std::string>& options = {},
+                        ScriptFrom from = ScriptFrom::File);
 
 }  // namespace testing_world
