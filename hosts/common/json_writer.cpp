@@ -5,10 +5,66 @@
 
 namespace hosts {
 
+namespace {
+
+// U+FFFD, the replacement character, for bytes that are not UTF-8.
+constexpr const char* kReplacement = "\\ufffd";
+
+// The well-formed UTF-8 sequences of two to four bytes, by their lead byte: the length, and
+// the range of the second byte, which excludes overlong forms, surrogates and code points
+// above U+10FFFF. Later bytes are 0x80-0xBF.
+struct LeadBytes {
+  unsigned char first;
+  unsigned char last;
+  std::size_t length;
+  unsigned char second_low;
+  unsigned char second_high;
+};
+constexpr LeadBytes kLeads[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 with `bad` set to the length of
+// its longest ill-formed start (at least 1), which one replacement character stands for.
+std::size_t utf8Sequence(const std::string& text, std::size_t at, std::size_t& bad) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  if (byte(0) < 0x80) return 1;
+  for (const LeadBytes& lead : kLeads) {
+    if (byte(0) < lead.first || byte(0) > lead.last) continue;
+    for (std::size_t i = 1; i < lead.length; ++i) {
+      const unsigned char low = i == 1 ? lead.second_low : 0x80;
+      const unsigned char high = i == 1 ? lead.second_high : 0xBF;
+      if (at + i >= text.size() || byte(i) < low || byte(i) > high) {
+        bad = i;
+        return 0;
+      }
+    }
+    return lead.length;
+  }
+  bad = 1;
+  return 0;
+}
+
+}  // namespace
+
 std::string jsonQuote(const std::string& text) {
   std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t bad = 0;
+    const std::size_t length = utf8Sequence(text, at, bad);
+    if (length == 0) {
+      out += kReplacement;
+      at += bad;
+      continue;
+    }
+    if (length > 1) {
+      out.append(text, at, length);
+      at += length;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(text[at++]);
     switch (c) {
       case '"':
         out += "\\\"";
@@ -31,7 +87,7 @@ std::string jsonQuote(const std::string& text) {
           std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
           out += escaped;
         } else {
-          out += ch;
+          out += static_cast<char>(c);
         }
     }
   }

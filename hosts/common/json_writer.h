@@ -35,7 +35,9 @@ class JsonWriter {
   bool need_comma_ = false;
 };
 
-// Text as a JSON string literal, quotes included.
+// Text as a JSON string literal, quotes included. Bytes that are not well-formed UTF-8 (a
+// stray byte, a sequence cut short, an overlong form, a surrogate) become U+FFFD, one for each
+// longest ill-formed run, so the literal is always valid JSON.
 std::string jsonQuote(const std::string& text);
 // A finite number with up to six decimals, trailing zeros trimmed; "-0" prints as "0" and a
 // value that is not finite as null.

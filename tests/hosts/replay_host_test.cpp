@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -253,6 +255,34 @@ TEST_F(ReplayHost, BadArgumentsExitWith2AndAnUnreadableScriptWith1) {
   EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
   EXPECT_TRUE(folder.out.empty());
+}
+
+TEST_F(ReplayHost, BytesThatAreNotUtf8ReachTheTraceAsReplacementCharacters) {
+  // The title's particle file names a texture with the byte 0xFF in its name; the engine logs
+  // the name and the dump shows it.
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets);
+  for (const auto& entry : fs::directory_iterator(HO_ASSET_DIR)) {
+    if (entry.path().filename() != "bg_particle.plist")
+      fs::create_symlink(entry.path(), assets / entry.path().filename());
+  }
+  std::ifstream in(fs::path(HO_ASSET_DIR) / "bg_particle.plist", std::ios::binary);
+  std::string plist((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string name = "<string>particle.png</string>";
+  ASSERT_NE(plist.find(name), std::string::npos);
+  plist.replace(plist.find(name), name.size(), "<string>part\xFFicle.png</string>");
+  std::ofstream(assets / "bg_particle.plist", std::ios::binary) << plist;
+
+  const ReplayRun run = replay("dump\n", {"--assets", assets.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.parsed) << run.out;
+  const std::string replacement = "part\xEF\xBF\xBDicle.png";
+  bool logged = false;
+  for (const Json* line : run.of("log")) {
+    logged = logged || line->at("text").get<std::string>().find(replacement) != std::string::npos;
+  }
+  EXPECT_TRUE(logged) << run.out;
+  EXPECT_EQ(run.out.find("\xFF"), std::string::npos);
 }
 
 constexpr const char* kSession =
