@@ -21,6 +21,11 @@ std::string pack(const std::string& name) {
   return std::string(HO_ASSET_DIR) + "/" + name;
 }
 
+std::vector<char> bytesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Every image the game names, from its manifest.
 std::vector<std::string> imageNames() {
   std::vector<std::string> names;
@@ -93,13 +98,15 @@ TEST_F(AssetPackTest, SoundsAndFontMapArePresentAndPlayable) {
   }
   audio.playMusic("bg.wav", true);
   EXPECT_TRUE(audio.musicLoaded());
+  // The effects are MP3 data as their names say (a frame sync, not a RIFF header).
+  for (const char* name : {"Button.mp3", "Tap_correct.mp3", "Level complete.mp3"}) {
+    const std::vector<char> head = bytesOf(pack(name));
+    ASSERT_GE(head.size(), 2u) << name;
+    EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xff) << name;
+    EXPECT_EQ(static_cast<unsigned char>(head[1]) & 0xe0, 0xe0) << name;
+  }
   EXPECT_TRUE(std::filesystem::exists(pack("fonts.txt")));
   EXPECT_TRUE(log_.lines.empty());
-}
-
-std::vector<char> bytesOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(AssetGenerator, RunsReproducibly) {

@@ -24,6 +24,8 @@ class Canvas {
   int height() const { return height_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   Rgba at(int x, int y) const;
+  // Replaces one pixel; clipped.
+  void set(int x, int y, Rgba c);
 
   // Source-over blend of `c` with weight `coverage` (0..1) into one pixel; clipped.
   void blend(int x, int y, Rgba c, float coverage);

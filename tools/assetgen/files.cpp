@@ -1,27 +1,19 @@
 #include "tools/assetgen/files.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
+
+#include "tools/assetgen/png_encoder.h"
 
 namespace assetgen {
 
 bool PackWriter::png(const std::string& name, const Canvas& canvas) {
-  // IMG_SavePNG writes no time stamp, so the same pixels give the same file.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(canvas.pixels().data()), canvas.width(), canvas.height(), 32,
-      canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface || IMG_SavePNG(surface, path(name).c_str()) != 0) {
-    std::fprintf(stderr, "assetgen: cannot write %s: %s\n", name.c_str(), SDL_GetError());
-    if (surface) SDL_FreeSurface(surface);
+  const std::vector<std::uint8_t> file = encodePng(canvas);
+  if (file.empty()) {
+    std::fprintf(stderr, "assetgen: cannot encode %s\n", name.c_str());
     ok_ = false;
     return false;
   }
-  SDL_FreeSurface(surface);
-  ++written_;
-  names_.insert(name);
-  return true;
+  return bytes(name, file);
 }
 
 bool PackWriter::bytes(const std::string& name, const std::vector<std::uint8_t>& data) {

@@ -2,7 +2,6 @@
 // game names, written reproducibly (the same bytes on every run) into the folder given as
 // the only argument.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "screens/level/level_catalogue.h"
 #include "screens/pack_manifest.h"
+#include "tools/assetgen/colour_reduction.h"
 #include "tools/assetgen/files.h"
 #include "tools/assetgen/hiding_places.h"
 #include "tools/assetgen/particles.h"
@@ -38,8 +38,12 @@ const char* const kFontMap =
 // Caption buttons are dark enough for their white captions to read at 4.5:1 or more.
 const Rgba kRedButton{190, 50, 40, 255};
 
+// Full-screen pictures and level cards are painted in a palette of this many colours, so that
+// they store as indexed PNG (a third of their full-colour size and less).
+constexpr int kPictureColours = 256;
+
 void writeTitleScreen(PackWriter& out, TextPainter& text) {
-  out.png("main_screen_bg.png", titleBackground());
+  out.png("main_screen_bg.png", reduceColours(titleBackground(), kPictureColours));
   out.png("mainscreen_m.png", titlePlate());
   out.png("mainscreen_ho.png", titleWords(text));
   out.png("main_char.png", titleCharacter());
@@ -49,7 +53,7 @@ void writeTitleScreen(PackWriter& out, TextPainter& text) {
 }
 
 void writeLevelSelect(PackWriter& out, TextPainter& text) {
-  out.png("level_screen_bg.png", levelSelectBackground());
+  out.png("level_screen_bg.png", reduceColours(levelSelectBackground(), kPictureColours));
   out.png("level_screen_text.png", levelSelectTitle(text));
   out.png("level_screen_next.png", roundIconButton(110, Rgba{240, 150, 40, 255}, "next"));
   out.png("level_screen_prev.png", roundIconButton(110, Rgba{240, 150, 40, 255}, "prev"));
@@ -60,11 +64,14 @@ void writeLevelSelect(PackWriter& out, TextPainter& text) {
 void writeLevels(PackWriter& out, TextPainter& text) {
   // The pictures are the slow part; each has its own seeded generator, so painting them in
   // parallel gives the same pixels as painting them one by one.
+  // The cards are thumbnails of the full-colour pictures.
   std::vector<Canvas> pictures(kLevels);
+  std::vector<Canvas> reduced(kLevels);
   std::vector<std::thread> painters;
   for (int level = 1; level <= kLevels; ++level) {
-    painters.emplace_back([level, &pictures] {
+    painters.emplace_back([level, &pictures, &reduced] {
       pictures[level - 1] = levelPicture(level, levelObjects(level), hidingPlaces(level));
+      reduced[level - 1] = reduceColours(pictures[level - 1], kPictureColours);
     });
   }
   for (std::thread& painter : painters) painter.join();
@@ -73,8 +80,9 @@ void writeLevels(PackWriter& out, TextPainter& text) {
     const screens::LevelSpec& spec = screens::levelSpec(level);
     const LevelObjects objects = levelObjects(level);
     const Canvas& picture = pictures[level - 1];
-    out.png(spec.bg_image, picture);
-    out.png(screens::levelCardImageName(level), levelCard(text, picture, level));
+    out.png(spec.bg_image, reduced[level - 1]);
+    out.png(screens::levelCardImageName(level),
+            reduceColours(levelCard(text, picture, level), kPictureColours));
     for (int k = 1; k <= kObjectsPerLevel; ++k) {
       out.png(screens::hiddenImageName(spec, k), hiddenObject(objects, k - 1));
       out.png(screens::barImageName(spec, k), barIcon(objects, k - 1));
@@ -119,7 +127,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "assetgen: cannot create %s: %s\n", argv[1], ec.message().c_str());
     return 1;
   }
-  if (SDL_Init(0) != 0 || (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+  if (SDL_Init(0) != 0) {
     std::fprintf(stderr, "assetgen: SDL start-up failed: %s\n", SDL_GetError());
     return 1;
   }
@@ -136,13 +144,20 @@ int main(int argc, char** argv) {
   out.text("bg_particle.plist", backgroundParticles());
   out.text("small_obj.plist", findBurst());
   out.text("hint_position.plist", hintMarker());
-  for (const Sound& sound : makeSounds()) out.bytes(sound.name, sound.bytes);
+  bool sounds_ok = true;
+  for (const Sound& sound : makeSounds()) {
+    if (sound.bytes.empty()) {
+      std::fprintf(stderr, "assetgen: cannot encode %s\n", sound.name.c_str());
+      sounds_ok = false;
+      continue;
+    }
+    out.bytes(sound.name, sound.bytes);
+  }
   out.text("fonts.txt", kFontMap);
   // The game's settings: the advertising unit identifier that levels 1, 3, 6 and 9 hand to
   // the open-URL service. A neutral placeholder; a real pack sets its own.
   out.text("settings.txt",
            "# key=value settings read by the game\nad_unit_id=placeholder-ad-unit\n");
-  IMG_Quit();
   SDL_Quit();
   // Every file the game names must be in the pack, or a fresh clone would not play.
   for (const screens::PackFile& file : screens::packManifest().files) {
@@ -152,7 +167,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!out.ok()) return 1;
+  if (!out.ok() || !sounds_ok) return 1;
   std::printf("assetgen: wrote %d files to %s\n", out.written(), argv[1]);
   return 0;
 }

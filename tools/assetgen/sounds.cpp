@@ -3,30 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/assetgen/sound_files.h"
+
 namespace assetgen {
 
 namespace {
 
-constexpr int kRate = 22050;
+// Effects at 22.05 kHz; the music, pure tones below 1.1 kHz, needs no more than 11.025 kHz.
+constexpr int kEffectRate = 22050;
+constexpr int kMusicRate = 11025;
 constexpr double kTau = 6.283185307179586;
 
 // A mono track of samples in -1..1.
 struct Track {
+  int rate;
   std::vector<double> samples;
 
-  explicit Track(double seconds) : samples(static_cast<std::size_t>(seconds * kRate), 0.0) {}
+  explicit Track(double seconds, int sample_rate = kEffectRate)
+      : rate(sample_rate), samples(static_cast<std::size_t>(seconds * sample_rate), 0.0) {}
 
   // Adds a tone from `start` for `length` seconds, sliding from f0 to f1 Hz, with a short
   // attack and an exponential decay; `square` mixes in odd harmonics for a buzzier voice.
   void tone(double start, double length, double f0, double f1, double gain, double decay,
             double square = 0) {
-    const std::size_t first = static_cast<std::size_t>(start * kRate);
-    const std::size_t count = static_cast<std::size_t>(length * kRate);
+    const std::size_t first = static_cast<std::size_t>(start * rate);
+    const std::size_t count = static_cast<std::size_t>(length * rate);
     double phase = 0;
     for (std::size_t i = 0; i < count && first + i < samples.size(); ++i) {
-      const double t = static_cast<double>(i) / kRate;
+      const double t = static_cast<double>(i) / rate;
       const double f = f0 + (f1 - f0) * (t / length);
-      phase += kTau * f / kRate;
+      phase += kTau * f / rate;
       const double attack = std::min(1.0, t / 0.005);
       const double release = std::min(1.0, (length - t) / 0.01);
       const double env = attack * release * std::exp(-decay * t);
@@ -37,31 +43,11 @@ struct Track {
     }
   }
 
-  std::vector<std::uint8_t> wave() const {
-    std::vector<std::uint8_t> out;
-    auto u32 = [&out](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&out](std::uint16_t v) {
-      out.push_back(static_cast<std::uint8_t>(v));
-      out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    u32(36 + data_bytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    u32(data_bytes);
+  std::vector<std::int16_t> pcm() const {
+    std::vector<std::int16_t> out;
+    out.reserve(samples.size());
     for (double s : samples) {
-      const long v = std::lround(std::clamp(s, -1.0, 1.0) * 32767);
-      u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+      out.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767)));
     }
     return out;
   }
@@ -77,7 +63,7 @@ Track backgroundMusic() {
   const int melody[] = {3, 7, 10, 7, 5, 8, 12, 8, 3, 7, 10, 15, 14, 10, 7,  5,
                         0, 3, 7,  3, 2, 5, 8,  5, 3, 7, 10, 7,  5,  2,  -2, 0};
   const int bass[] = {-21, -16, -14, -19, -21, -16, -14, -19};
-  Track t(beat * 32);
+  Track t(beat * 32, kMusicRate);
   for (int i = 0; i < 32; ++i)
     t.tone(i * beat, beat * 0.95, note(melody[i]), note(melody[i]), 0.22, 3.0);
   for (int i = 0; i < 8; ++i)
@@ -89,7 +75,9 @@ Track backgroundMusic() {
 
 std::vector<Sound> makeSounds() {
   std::vector<Sound> sounds;
-  auto add = [&sounds](const char* name, const Track& t) { sounds.push_back({name, t.wave()}); };
+  auto add = [&sounds](const char* name, const Track& t) {
+    sounds.push_back({name, mp3File(t.pcm(), t.rate)});
+  };
 
   Track button(0.08);
   button.tone(0, 0.08, 1200, 900, 0.5, 40);
@@ -124,7 +112,8 @@ std::vector<Sound> makeSounds() {
     fail.tone(i * 0.25, 0.3, note(fall[i]), note(fall[i]) * 0.97, 0.35, 3, 0.5);
   add("Level fail.mp3", fail);
 
-  add("bg.wav", backgroundMusic());
+  const Track music = backgroundMusic();
+  sounds.push_back({"bg.wav", muLawWave(music.pcm(), music.rate)});
   return sounds;
 }
 
