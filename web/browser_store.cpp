@@ -67,6 +67,8 @@ const char* browserStoreStateName(BrowserStore::State state) {
       return "persistent";
     case BrowserStore::State::SessionOnly:
       return "session-only";
+    case BrowserStore::State::HandedOver:
+      return "handed-over";
   }
   return "unknown";
 }
@@ -96,6 +98,11 @@ void BrowserStore::syncFinished(long generation, bool ok) {
 }
 
 extern "C" {
+
+// The page: the sync after the hand-over has finished (or failed); none follows.
+EMSCRIPTEN_KEEPALIVE void web_store_hand_over() {
+  browserStore().handOver();
+}
 
 EMSCRIPTEN_KEEPALIVE void web_store_loaded(int ok) {
   browserStore().loaded(ok != 0);

@@ -11,9 +11,11 @@
 //
 // When the first load fails, the store still works in memory for the session, but nothing is
 // synced back: a sync would make IndexedDB match the empty folder and wipe what it holds.
+// Once another tab has taken the game over, nothing is synced either: that tab's progress is
+// the one IndexedDB keeps.
 class BrowserStore : public engine::StoreObserver {
  public:
-  enum class State { Unmounted, Loading, Persistent, SessionOnly };
+  enum class State { Unmounted, Loading, Persistent, SessionOnly, HandedOver };
 
   // Mounts IndexedDB at `folder` and starts loading it.
   void mount(const std::string& folder);
@@ -29,6 +31,9 @@ class BrowserStore : public engine::StoreObserver {
   long requested() const { return requested_; }
   long synced() const { return synced_; }
   long failures() const { return failures_; }
+
+  // No sync after this one: another tab owns the progress now.
+  void handOver() { state_ = State::HandedOver; }
 
   // Called back from the page's script.
   void loaded(bool ok);

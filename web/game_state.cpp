@@ -112,6 +112,8 @@ class StateCollector : public engine::Inspector {
 void writeHost(JsonWriter& json, const HostStatus& host) {
   json.key("launched").value(host.launched);
   json.key("background").value(host.background);
+  json.key("upright").value(host.upright);
+  json.key("handed_over").value(host.handed_over);
   json.key("frames").value(static_cast<double>(host.frames));
   json.key("timings").beginObject();
   json.key("runtime_ms").value(host.runtime_ms);

@@ -8,7 +8,9 @@
 // What the page's host knows beside the game itself.
 struct HostStatus {
   bool launched = false;       // the game has started (after the store's first load)
-  bool background = false;     // the tab is hidden and the game is in the background
+  bool background = false;     // the game is in the background (tab hidden, upright, handed over)
+  bool upright = false;        // the page reports a phone held upright
+  bool handed_over = false;    // another tab has taken the game over
   long frames = 0;             // animation frames the page has run, also before the launch
   double runtime_ms = -1;      // page clock when the program started (-1: not yet)
   double store_ready_ms = -1;  // page clock when the store's first load finished

@@ -1,7 +1,13 @@
 // Static file server for the browser build, on the loopback interface only.
 // As a program: node web/serve.mjs --root DIR [--port N] prints one line saying where it
 // serves and runs until stopped. As a module: startServer() serves DIR on a given port
-// (0 picks a free one) and resolves to the running server and its address.
+// (0 picks a free one) and resolves to the running server, its address and its counters.
+//
+// Every file may lie beside precompressed copies (NAME.br, NAME.gz, as web/publish.mjs
+// writes them); the copy the request's Accept-Encoding prefers is sent, brotli first. Each
+// answer carries validators (ETag, Last-Modified) and answers a matching conditional request
+// with 304 and no body. Files with a content fingerprint in their name (NAME.<12 hex>.EXT) are
+// cached for good; every other file is revalidated on each use, so a new build shows at once.
 import { createReadStream } from "node:fs";
 import { stat } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -17,6 +23,7 @@ const CONTENT_TYPES = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
   ".css": "text/css; charset=utf-8",
   ".png": "image/png",
   ".jpg": "image/jpeg",
@@ -27,6 +34,16 @@ const CONTENT_TYPES = {
   ".ogg": "audio/ogg",
   ".ico": "image/x-icon",
 };
+
+// Precompressed copies, in the order they are preferred.
+const ENCODINGS = [
+  { name: "br", suffix: ".br" },
+  { name: "gzip", suffix: ".gz" },
+];
+
+const FINGERPRINTED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
+const FOREVER = "public, max-age=31536000, immutable";
+const REVALIDATE = "no-cache";
 
 // Maps a request path to a file inside root, or null when it would leave root.
 export function resolveInRoot(root, urlPath) {
@@ -44,40 +61,112 @@ export function resolveInRoot(root, urlPath) {
   return file;
 }
 
+// The content codings a request accepts (q > 0), from its Accept-Encoding header.
+export function acceptedEncodings(header) {
+  const accepted = new Set();
+  for (const part of (header ?? "").split(",")) {
+    const [token, ...params] = part.trim().toLowerCase().split(";");
+    if (!token) continue;
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (q && !(Number(q.slice(2)) > 0)) continue;
+    accepted.add(token);
+  }
+  return accepted;
+}
+
+async function fileInfo(file) {
+  try {
+    const info = await stat(file);
+    return info.isFile() ? info : null;
+  } catch {
+    return null;
+  }
+}
+
+// The validator of one stored representation: its size and modification time.
+function entityTag(info, encoding) {
+  const tag = `${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}`;
+  return `"${encoding ? `${tag}-${encoding}` : tag}"`;
+}
+
+function notModified(request, etag, info) {
+  const match = request.headers["if-none-match"];
+  if (match !== undefined) {
+    return match.split(",").some((t) => t.trim() === etag || t.trim() === "*" ||
+      t.trim() === `W/${etag}`);
+  }
+  const since = Date.parse(request.headers["if-modified-since"] ?? "");
+  return Number.isFinite(since) && Math.floor(info.mtimeMs / 1000) * 1000 <= since;
+}
+
 async function handle(root, request, response) {
   if (request.method !== "GET" && request.method !== "HEAD") {
     response.writeHead(405, { Allow: "GET, HEAD" }).end();
     return;
   }
   const file = resolveInRoot(root, request.url ?? "/");
-  let info = null;
-  if (file) {
-    try {
-      info = await stat(file);
-    } catch {
-      info = null;
-    }
-  }
-  if (!file || !info || !info.isFile()) {
+  const original = file ? await fileInfo(file) : null;
+  if (!file || !original || ENCODINGS.some((e) => file.endsWith(e.suffix))) {
     response.writeHead(404, { "Content-Type": "text/plain; charset=utf-8" }).end("not found\n");
     return;
   }
-  response.writeHead(200, {
+  let sent = { file, info: original, encoding: null };
+  const accepted = acceptedEncodings(request.headers["accept-encoding"]);
+  for (const encoding of ENCODINGS) {
+    if (!accepted.has(encoding.name)) continue;
+    const info = await fileInfo(file + encoding.suffix);
+    if (info) {
+      sent = { file: file + encoding.suffix, info, encoding: encoding.name };
+      break;
+    }
+  }
+  const etag = entityTag(sent.info, sent.encoding);
+  const headers = {
     "Content-Type": CONTENT_TYPES[path.extname(file).toLowerCase()] ?? "application/octet-stream",
-    "Content-Length": info.size,
-    // Every rebuild must reach the browser on the next reload.
-    "Cache-Control": "no-cache",
-  });
+    "Cache-Control": FINGERPRINTED.test(path.basename(file)) ? FOREVER : REVALIDATE,
+    ETag: etag,
+    "Last-Modified": new Date(sent.info.mtimeMs).toUTCString(),
+    Vary: "Accept-Encoding",
+  };
+  if (notModified(request, etag, sent.info)) {
+    response.writeHead(304, headers).end();
+    return;
+  }
+  if (sent.encoding) headers["Content-Encoding"] = sent.encoding;
+  headers["Content-Length"] = sent.info.size;
+  response.writeHead(200, headers);
   if (request.method === "HEAD") {
     response.end();
     return;
   }
-  createReadStream(file).pipe(response);
+  createReadStream(sent.file).pipe(response);
 }
 
+// Serves `root`; resolves to { server, url, stats }, where stats counts the requests and the
+// bytes written to the network (headers and bodies) since the start or the last reset().
 export function startServer(root, port = 0) {
   const absoluteRoot = path.resolve(root);
+  const stats = {
+    requests: 0,
+    bytes: 0,
+    reset() {
+      this.requests = 0;
+      this.bytes = 0;
+    },
+  };
+  // Bytes are counted per connection as each answer finishes (keep-alive connections carry
+  // many answers); a socket's count includes what it has queued.
+  const counted = new WeakMap();
+  const count = (socket) => {
+    if (!socket) return;
+    const written = socket.bytesWritten;
+    stats.bytes += written - (counted.get(socket) ?? 0);
+    counted.set(socket, written);
+  };
   const server = createServer((request, response) => {
+    ++stats.requests;
+    const { socket } = request;
+    response.on("finish", () => count(socket));
     handle(absoluteRoot, request, response).catch(() => {
       if (!response.headersSent) response.writeHead(500);
       response.end();
@@ -87,7 +176,7 @@ export function startServer(root, port = 0) {
     server.once("error", reject);
     server.listen(port, HOST, () => {
       const { port: boundPort } = server.address();
-      resolve({ server, url: `http://${HOST}:${boundPort}/` });
+      resolve({ server, url: `http://${HOST}:${boundPort}/`, stats });
     });
   });
 }

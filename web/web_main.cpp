@@ -1,8 +1,8 @@
 // The browser host: the game on the page's canvas, as the platform's application layer would
 // run it. It draws through the SDL backend into a 1024x768 drawing buffer that the page's CSS
 // fits to the window at 4:3, turns mouse and touch input into touches, sends the game to the
-// background while the tab is hidden, keeps the store in IndexedDB, and answers the page's
-// state hook.
+// background while the tab is hidden, the phone is held upright or another tab has taken the
+// game over, keeps the store in IndexedDB, and answers the page's state hook.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <emscripten.h>
@@ -33,8 +33,16 @@ constexpr const char* kAssetRoot = "/assets";
 constexpr const char* kStoreFolder = "/persist";
 constexpr const char* kStorePath = "/persist/progress";
 
+// Why the game is in the background; it is while any of these holds.
+enum BackgroundReason : unsigned {
+  kTabHidden = 1u << 0,
+  kUpright = 1u << 1,    // a phone held upright: the page asks to turn it
+  kHandedOver = 1u << 2  // another tab plays now; this one never comes back
+};
+
 // Everything lives at namespace scope: the browser calls frame() after main has returned.
 struct Host {
+  unsigned background_reasons = 0;
   std::unique_ptr<engine::sdl::SdlBackend> backend;
   std::optional<BrowserInput> input;
   FrameStats stats;
@@ -61,12 +69,23 @@ void enterForeground() {
   if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
 }
 
-EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (event->hidden) {
+void setBackgroundReason(BackgroundReason reason, bool holds) {
+  if (holds) {
+    host.background_reasons |= reason;
+  } else if ((host.background_reasons & kHandedOver) == 0) {
+    host.background_reasons &= ~static_cast<unsigned>(reason);
+  }
+  host.status.upright = (host.background_reasons & kUpright) != 0;
+  host.status.handed_over = (host.background_reasons & kHandedOver) != 0;
+  if (host.background_reasons != 0) {
     enterBackground();
   } else {
     enterForeground();
   }
+}
+
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  setBackgroundReason(kTabHidden, event->hidden);
   return EM_FALSE;
 }
 
@@ -96,7 +115,10 @@ void frame() {
     host.status.store_ready_ms = emscripten_get_now();
     launch();
   }
-  while (SDL_PollEvent(&event)) host.input->handle(event);
+  // Input in the background would reach the game only when it comes back, out of place.
+  while (SDL_PollEvent(&event)) {
+    if (!host.status.background) host.input->handle(event);
+  }
 
   const double start = emscripten_get_now();
   const double interval = host.last_frame_ms < 0 ? 0 : start - host.last_frame_ms;
@@ -119,6 +141,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
   return json.c_str();
 }
 
+// The page: the phone is held upright (1) or not (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_upright(int upright) {
+  setBackgroundReason(kUpright, upright != 0);
+}
+
+// The page: another tab takes the game over. The game goes to the background for good, which
+// flushes the store; the page waits for the store's sync before it lets the other tab start.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_hand_over() {
+  setBackgroundReason(kHandedOver, true);
+}
+
 int main() {
   host.status.runtime_ms = emscripten_get_now();
   SDL_SetMainReady();
@@ -139,7 +172,7 @@ int main() {
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
       visibility.hidden)
-    host.status.background = true;
+    setBackgroundReason(kTabHidden, true);
 
   // The game starts in the first frame after the store's first load from IndexedDB.
   browserStore().mount(kStoreFolder);

@@ -1,8 +1,6 @@
 // The two level ends (complete and game over) with their overlays, and the ways out of a
 // level: home, restart and, in the level classes that have one, the next level.
 
-#include <cstdio>
-
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/engine.h"
@@ -14,6 +12,7 @@
 #include "screens/design_space.h"
 #include "screens/effects.h"
 #include "screens/level/level_scene.h"
+#include "screens/level/level_texts.h"
 #include "screens/level/levels.h"
 #include "screens/levelselect/level_screen.h"
 #include "screens/screen_setup.h"
@@ -80,7 +79,8 @@ void LevelScene::level_complete() {
   lc_frame = add_sprite("lc_frame.png", 512, 384, "lc_frame");
   reorderChild(score_label, kScoreLabelOrder);
   score_label->setPosition(space.point(590, 180));
-  best_score_label = add_label("0", "Marker Felt", 33, 635, 105, "best_score_label");
+  best_score_label = add_label(screens::scoreText(0), screens::kHudFont, screens::kHudFontSize, 635,
+                               105, "best_score_label");
   best_score_label->setColor({255, 255, 255});
 
   lc_home_menu = add_button(
@@ -122,9 +122,7 @@ void LevelScene::record_best_score() {
   int* best = progress::scoreGlobal(n);
   if (best == nullptr) return;
   if (score > *best) *best = score;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", *best);
-  best_score_label->setString(text);
+  best_score_label->setString(screens::scoreText(*best));
   storeAndFlush(progress::scoreKey(n), *best);
 }
 

@@ -18,13 +18,13 @@
 #include "screens/design_space.h"
 #include "screens/effects.h"
 #include "screens/level/ad_settings.h"
+#include "screens/level/level_texts.h"
 #include "screens/progress.h"
 #include "screens/screen_setup.h"
 
 namespace {
 
 constexpr engine::Color3B kYellow{255, 255, 0};
-constexpr float kHudFontSize = 33;
 constexpr float kBarX = 515;
 constexpr float kBarY = 60;
 
@@ -77,9 +77,11 @@ bool LevelScene::init() {
   hint_btn = add_sprite("hint_btn.png", 111, 44, "hint_btn");
   sound_btn = add_sprite("level_sound_btn.png", 896, 38, "sound_btn");
   pause_btn = add_sprite("pause_btn.png", 973, 38, "pause_btn");
-  timer_label = add_label("02:00", "Marker Felt", kHudFontSize, 744, 35, "timer_label");
+  timer_label = add_label(screens::clockText(kStartSeconds / 60, kStartSeconds % 60),
+                          screens::kHudFont, screens::kHudFontSize, 744, 35, "timer_label");
   timer_label->setColor(kYellow);
-  score_label = add_label("0", "Marker Felt", kHudFontSize, 285, 35, "score_label");
+  score_label = add_label(screens::scoreText(0), screens::kHudFont, screens::kHudFontSize, 285, 35,
+                          "score_label");
   score_label->setColor(kYellow);
 
   // All ten icons share one place in the bar; only the target's is shown.

@@ -36,6 +36,10 @@ class LevelScene : public engine::Layer {
   static constexpr int kStartSeconds = 120;
   // The score that ends the level in failure, tested for equality after every tap.
   static constexpr int kFailScore = -25;
+  static constexpr int kAwardPoints = 10;
+  static constexpr int kPenaltyPoints = 5;
+  // Ten finds without a miss.
+  static constexpr int kMaxScore = kObjects * kAwardPoints;
 
   explicit LevelScene(const screens::LevelSpec& spec);
   ~LevelScene() override;

@@ -5,113 +5,34 @@
 // Usage: node --test web/test/game.test.mjs
 // WEB_SITE_DIR and WEB_SCREENSHOT_DIR override the folders it reads and writes.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, statSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startServer } from "../serve.mjs";
 import { launchChromium } from "./browser.mjs";
-
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const siteDir = process.env.WEB_SITE_DIR ?? path.join(repo, "build/web/site");
-const screenshotDir = process.env.WEB_SCREENSHOT_DIR ?? path.join(repo, "build/web/screenshots");
+import {
+  TITLE_SETTLED_SECONDS, designToScene, kib, openGame as openGameIn, openLevel1, pressNode,
+  scenePointToPage, screenshotDir, serveSite, siteFile, state, waitForState,
+} from "./play.mjs";
 
 // Level 1's first hidden position in the level catalogue (screens/level/level_catalogue.cpp),
 // in design coordinates: 1024 x 768, origin bottom left.
-const DESIGN = { width: 1024, height: 768 };
-const LEVEL_1_FIRST_OBJECT = { x: 993, y: 366 };
-// The title's entrance animations are over after 2.0 s of game time.
-const TITLE_SETTLED_SECONDS = 2.2;
+const LEVEL_1_FIRST_OBJECT = [993, 366];
 
-let server;
-let siteUrl;
+let site;
 let browser;
 
 before(async () => {
-  assert.ok(existsSync(path.join(siteDir, "index.html")), `no page in ${siteDir}: build first`);
-  ({ server, url: siteUrl } = await startServer(siteDir, 0));
+  site = await serveSite();
   browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
-  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+  await site?.close();
 });
 
-async function state(page) {
-  return page.evaluate(() => window.gameState());
-}
-
-// Waits until a condition on the state hook's report `s` holds, and returns that report.
-async function waitForState(page, condition, timeout = 10_000) {
-  await page.waitForFunction(
-    `(() => { const s = window.gameState && window.gameState(); return !!s && (${condition}); })()`,
-    null,
-    { timeout },
-  );
-  return state(page);
-}
-
-// Opens the game in a fresh context and waits for the title screen's first frame. The page's
-// errors are collected; program log lines come as warnings and are not errors.
-async function openGame(contextOptions = {}) {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 720 },
-    ...contextOptions,
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  page.on("console", (message) => {
-    if (message.type() === "error") errors.push(message.text());
-  });
-  await page.goto(siteUrl);
-  const first = await waitForState(page,
-    "s.launched && s.scene === 'HelloWorld' && s.timings.first_frame_ms > 0", 60_000);
-  return { context, page, errors, first };
-}
-
-// The page point of a point in the game's scene (window pixels of the 1024x768 drawing
-// buffer, origin bottom left), through the canvas as the page lays it out.
-async function scenePointToPage(page, s, [x, y]) {
-  const box = await page.locator("#canvas").boundingBox();
-  const { width, height } = s.fields.win_size;
-  return [box.x + (x / width) * box.width, box.y + (1 - y / height) * box.height];
-}
-
-function designToScene(s, { x, y }) {
-  const { width, height } = s.fields.win_size;
-  return [(x / DESIGN.width) * width, (y / DESIGN.height) * height];
-}
-
-function centre(box) {
-  return [box[0] + box[2] / 2, box[1] + box[3] / 2];
-}
-
-// Presses the centre of the running screen's node `name` (a field name of its description)
-// with the mouse, or with a finger when `touch` is set.
-async function pressNode(page, name, { touch = false } = {}) {
-  const s = await state(page);
-  const node = name.split(/[[\].]/).filter(Boolean).reduce((at, key) => at?.[key], s.nodes);
-  assert.ok(node, `${s.scene} has no node ${name}`);
-  const [px, py] = await scenePointToPage(page, s, centre(node.box));
-  if (touch) {
-    await page.touchscreen.tap(px, py);
-  } else {
-    await page.mouse.click(px, py);
-  }
-}
-
-// From the title to level 1 through the play button and the level card.
-async function openLevel1(page) {
-  await waitForState(page, `s.time >= ${TITLE_SETTLED_SECONDS}`);
-  await pressNode(page, "play_item");
-  await waitForState(page, "s.scene === 'Level_Screen' && !s.fading");
-  await waitForState(page, "s.nodes.level_cards[0].actions === 0");
-  await pressNode(page, "level_cards[0]");
-  return waitForState(page, "s.scene === 'Level_1' && !s.fading");
-}
+const openGame = (contextOptions) => openGameIn(browser, site.url, contextOptions);
 
 // Clicks level 1's first object where the catalogue puts it; returns the state once scored.
 async function findFirstObject(page) {
@@ -121,25 +42,20 @@ async function findFirstObject(page) {
   return waitForState(page, "s.fields.score === 10");
 }
 
-function kib(file) {
-  return `${(statSync(path.join(siteDir, file)).size / 1024).toFixed(0)} KiB`;
-}
-
 test("level 1 is played from the title with the mouse on a scaled canvas", async (t) => {
   const { context, page, errors, first } = await openGame();
   t.diagnostic(`page load to first frame ${first.timings.first_frame_ms.toFixed(0)} ms ` +
     `(program started ${first.timings.runtime_ms.toFixed(0)} ms, store loaded ` +
     `${first.timings.store_ready_ms.toFixed(0)} ms)`);
-  t.diagnostic(
-    `game.wasm ${kib("game.wasm")}, game.data ${kib("game.data")}, game.js ${kib("game.js")}`);
+  t.diagnostic(`game.wasm ${kib(siteFile("game.wasm"))}, game.data ${kib(siteFile("game.data"))}, ` +
+    `game.js ${kib(siteFile("game.js"))} (uncompressed)`);
   assert.equal(first.store.state, "persistent");
   assert.equal(first.store.values.get_score, 0, "a fresh browser profile starts with no progress");
 
   const level = await openLevel1(page);
   assert.equal(level.nodes.score_label.text, "0");
   assert.equal(level.target.index, 0);
-  assert.deepEqual(level.target.design.map(Math.round),
-    [LEVEL_1_FIRST_OBJECT.x, LEVEL_1_FIRST_OBJECT.y],
+  assert.deepEqual(level.target.design.map(Math.round), LEVEL_1_FIRST_OBJECT,
     "the level puts its first object where the catalogue says");
 
   // A level scene's frame time over the hook's window of the latest frames, all in the level.
@@ -165,7 +81,7 @@ test("level 1 is played from the title with the mouse on a scaled canvas", async
 
 test("a tap on a touch screen is a touch", async () => {
   const { context, page, errors } = await openGame({
-    viewport: { width: 600, height: 900 },
+    viewport: { width: 900, height: 600 },
     hasTouch: true,
     isMobile: true,
   });
@@ -217,7 +133,7 @@ test("without the browser's storage the game runs, keeping progress for the sess
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(siteUrl);
+  await page.goto(site.url);
   const s = await waitForState(page, "s.launched && s.scene === 'HelloWorld'", 60_000);
   assert.equal(s.store.state, "session-only");
   await openLevel1(page);

@@ -1,0 +1,87 @@
+// The browser's pack holds fonts cut to the glyphs of the texts the level's labels can show.
+// Measured through the desktop's SDL backend, every such text has the size it has with the
+// desktop's full faces; and the spacing comes from a kerning table that FreeType reads
+// itself, so that a text layout without HarfBuzz (the browser's) spaces glyphs the same way.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "engine/sdl/sdl_font_map.h"
+#include "engine/sdl/sdl_font_metrics.h"
+#include "screens/level/level_texts.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WebPackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Platform platform;
+    platform.log = &log_;
+    engine::install(platform, {});
+  }
+  void TearDown() override { engine::shutdown(); }
+  sdl_tests::LogCapture log_;
+};
+
+TEST_F(WebPackTest, EveryLabelTextMeasuresAsWithTheDesktopsFaces) {
+  engine::sdl::FontMap desktop(HO_ASSET_DIR);
+  engine::sdl::FontMap web(HO_WEB_PACK_DIR);
+  engine::sdl::SdlFontMetrics desktop_metrics(desktop);
+  engine::sdl::SdlFontMetrics web_metrics(web);
+  int compared = 0;
+  for (const screens::LabelTexts& group : screens::levelLabelTexts()) {
+    // The cut faces are the pack's own copies, not the desktop's files.
+    const fs::path file = web.fileFor(group.font);
+    EXPECT_EQ(fs::path(file).parent_path(), fs::path(HO_WEB_PACK_DIR) / "fonts") << group.font;
+    EXPECT_LT(fs::file_size(file), fs::file_size(desktop.fileFor(group.font))) << group.font;
+    for (const std::string& text : group.texts) {
+      const engine::Size want = desktop_metrics.measureText(text, group.font, group.size);
+      const engine::Size got = web_metrics.measureText(text, group.font, group.size);
+      EXPECT_EQ(got, want) << group.font << " '" << text << "'";
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+  EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(WebPackTest, CutFacesHoldEveryGlyphOfTheirTextsAndFreeTypeKernsThem) {
+  engine::sdl::FontMap web(HO_WEB_PACK_DIR);
+  for (const screens::LabelTexts& group : screens::levelLabelTexts()) {
+    TTF_Font* face = web.open(group.font, static_cast<int>(group.size));
+    ASSERT_NE(face, nullptr) << group.font;
+    for (const std::string& text : group.texts) {
+      for (char c : text) {
+        EXPECT_TRUE(TTF_GlyphIsProvided32(face, static_cast<unsigned char>(c)))
+            << group.font << " lacks '" << c << "'";
+      }
+    }
+  }
+  // The clock's face sets digits close after the colon through pair kerning; the browser's
+  // text layout finds that only in the legacy table (TTF_GetFontKerningSize* reads it).
+  TTF_Font* clock = web.open(screens::kHudFont, static_cast<int>(screens::kHudFontSize));
+  ASSERT_NE(clock, nullptr);
+  EXPECT_LT(TTF_GetFontKerningSizeGlyphs32(clock, ':', '5'), 0);
+  EXPECT_EQ(TTF_GlyphIsProvided32(clock, 'A'), 0) << "glyphs no label shows are cut";
+}
+
+TEST_F(WebPackTest, HoldsEveryOtherFileOfThePackUnchanged) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(HO_ASSET_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.' || name == "fonts.txt") continue;
+    const fs::path copy = fs::path(HO_WEB_PACK_DIR) / name;
+    ASSERT_TRUE(fs::exists(copy)) << name;
+    EXPECT_EQ(fs::file_size(copy), entry.file_size()) << name;
+    ++files;
+  }
+  EXPECT_GT(files, 250);
+}
+
+}  // namespace

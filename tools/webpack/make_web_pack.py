@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Makes the browser's asset pack from the generated one.
+
+Usage: make_web_pack.py SOURCE DEST TEXTS_JSON
+
+Copies every file of the pack in SOURCE to DEST (dot files and the font map stay behind) and
+writes DEST/fonts/ with a font map naming them: for each font name of SOURCE's map, the first
+listed file that fontTools reads, cut to the glyphs of the texts TEXTS_JSON lists for that
+name (label-texts' output; the fallback name "*" and names without texts get every listed
+text). Pair kerning from the face's OpenType layout goes into a legacy 'kern' table (a face
+without layout kerning keeps its own legacy table) and the layout tables are dropped, so that a text layout without HarfBuzz (FreeType's own kerning, as
+in the browser's SDL_ttf) spaces the glyphs as a HarfBuzz layout does with the full face.
+The same inputs give the same bytes.
+"""
+
+import json
+import os
+import shutil
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+
+FONT_MAP = "fonts.txt"
+
+
+def read_font_map(source):
+    """Font names in order of first appearance, each with its candidate files."""
+    names = {}
+    with open(os.path.join(source, FONT_MAP), encoding="utf-8") as lines:
+        for line in lines:
+            line = line.strip()
+            if not line or line.startswith("#") or "=" not in line:
+                continue
+            name, file = (part.strip() for part in line.split("=", 1))
+            if not name or not file:
+                continue
+            if not os.path.isabs(file):
+                file = os.path.join(source, file)
+            names.setdefault(name, []).append(file)
+    return names
+
+
+def first_readable(files):
+    for file in files:
+        try:
+            TTFont(file, lazy=True).close()
+            return file
+        except Exception:  # a missing or broken file: the next one is tried
+            continue
+    return None
+
+
+def pair_kerning(font, glyphs):
+    """Horizontal pair adjustments among `glyphs` from the 'kern' feature's pair lookups."""
+    pairs = {}
+    if "GPOS" not in font:
+        return pairs
+    table = font["GPOS"].table
+    if table.FeatureList is None or table.LookupList is None:
+        return pairs
+    lookups = sorted({index for record in table.FeatureList.FeatureRecord
+                      if record.FeatureTag == "kern"
+                      for index in record.Feature.LookupListIndex})
+    for index in lookups:
+        lookup = table.LookupList.Lookup[index]
+        done = set()  # within a lookup, the first subtable that covers a pair decides it
+        for st in lookup.SubTable:
+            kind = lookup.LookupType
+            if kind == 9:  # an extension: the real subtable is inside
+                kind, st = st.ExtensionLookupType, st.ExtSubTable
+            if kind != 2:
+                continue
+            covered = st.Coverage.glyphs
+            for left in sorted(glyphs & set(covered)):
+                for right in sorted(glyphs):
+                    if (left, right) in done:
+                        continue
+                    value = adjustment(st, left, right, covered)
+                    if value is None:
+                        continue
+                    done.add((left, right))
+                    pairs[(left, right)] = pairs.get((left, right), 0) + value
+    return {pair: value for pair, value in pairs.items() if value}
+
+
+def adjustment(st, left, right, covered):
+    """The first glyph's advance change for the pair, or None when the subtable has no rule."""
+    if st.Format == 1:
+        pair_set = st.PairSet[covered.index(left)]
+        for record in pair_set.PairValueRecord:
+            if record.SecondGlyph == right:
+                return getattr(record.Value1, "XAdvance", 0) if record.Value1 else 0
+        return None
+    if st.Format == 2:
+        class1 = st.ClassDef1.classDefs.get(left, 0)
+        class2 = st.ClassDef2.classDefs.get(right, 0)
+        record = st.Class1Record[class1].Class2Record[class2]
+        return getattr(record.Value1, "XAdvance", 0) if record.Value1 else 0
+    return None
+
+
+def cut(file, text, out):
+    font = TTFont(file, recalcTimestamp=False)
+    cmap = font.getBestCmap()
+    glyphs = {cmap[ord(ch)] for ch in text if ord(ch) in cmap}
+    kerning = pair_kerning(font, glyphs)
+    options = subset.Options()
+    options.layout_features = []
+    options.drop_tables += ["GSUB", "GPOS", "GDEF", "DSIG", "FFTM"]
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    # A face with layout kerning: HarfBuzz would ignore its legacy table, so the layout's
+    # pairs replace it. A face without keeps its own legacy table, cut with the glyphs.
+    if kerning:
+        kern = newTable("kern")
+        kern.version = 0
+        table = KernTable_format_0()
+        table.version = 0
+        table.coverage = 1  # horizontal
+        table.format = 0
+        table.kernTable = dict(sorted(kerning.items()))
+        kern.kernTables = [table]
+        font["kern"] = kern
+    font.save(out)
+    font.close()
+
+
+def main(argv):
+    if len(argv) != 4:
+        sys.stderr.write(__doc__)
+        return 2
+    source, dest, texts_file = argv[1:]
+    with open(texts_file, encoding="utf-8") as f:
+        groups = json.load(f)["fonts"]
+    texts = {}
+    for group in groups:
+        texts[group["font"]] = texts.get(group["font"], "") + "".join(group["texts"])
+    every_text = "".join(texts.values())
+
+    if os.path.exists(dest):
+        shutil.rmtree(dest)
+    os.makedirs(os.path.join(dest, "fonts"))
+    for entry in sorted(os.listdir(source)):
+        path = os.path.join(source, entry)
+        if entry.startswith(".") or entry == FONT_MAP or not os.path.isfile(path):
+            continue
+        shutil.copyfile(path, os.path.join(dest, entry))
+
+    # One cut per face file, with the glyphs of every name that uses it.
+    chosen = {}
+    for name, files in read_font_map(source).items():
+        file = first_readable(files)
+        if file is None:
+            print(f"make_web_pack: no readable font for '{name}'", file=sys.stderr)
+            continue
+        chosen[name] = file
+    if "*" not in chosen:
+        print("make_web_pack: no fallback font ('*'); text may not be drawn", file=sys.stderr)
+    glyphs_of = {}
+    for name, file in chosen.items():
+        wanted = texts.get(name) if name != "*" else None
+        glyphs_of[file] = glyphs_of.get(file, "") + (wanted if wanted else every_text)
+    lines = ["# font name = font file in this folder, cut to the glyphs the game draws"]
+    for name, file in chosen.items():
+        lines.append(f"{name} = fonts/{os.path.basename(file)}")
+    for file, text in glyphs_of.items():
+        unique = "".join(sorted(set(text)))
+        cut(file, unique, os.path.join(dest, "fonts", os.path.basename(file)))
+    with open(os.path.join(dest, FONT_MAP), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
