@@ -105,6 +105,8 @@ function publish({ build, site, icons }) {
   const page = readFileSync(path.join(here, "index.html"), "utf8")
     .replaceAll("@BUILD_ID@", build_id)
     .replaceAll("@GAME_SCRIPT@", files["game.js"])
+    .replaceAll("@GAME_WASM@", files["game.wasm"])
+    .replaceAll("@GAME_DATA@", files["game.data"])
     .replaceAll("@GAME_FILES@", JSON.stringify({
       "game.wasm": files["game.wasm"],
       "game.data": files["game.data"],

@@ -133,3 +133,15 @@ export async function findTarget(page, { touch = false } = {}) {
   await press(page, await scenePointToPage(page, s, designToScene(s, s.target.design)), touch);
   return waitForState(page, `s.fields.score === ${score + 10}`);
 }
+
+// Polls `fn` (evaluated in the page, may be async) until it returns a truthy value, and
+// returns that value.
+export async function pollPage(page, fn, arg, timeout = 30_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out after ${timeout} ms waiting for ${fn}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
