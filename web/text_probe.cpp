@@ -19,7 +19,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_text_size(const char* text, cons
     return json.c_str();
   }
   const engine::Size measured = fonts->measureText(text, font, size);
-  JsonWriter out;
+  hosts::JsonWriter out;
   out.beginArray().value(measured.width).value(measured.height).endArray();
   json = out.text();
   return json.c_str();

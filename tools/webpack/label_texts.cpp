@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  JsonWriter json;
+  hosts::JsonWriter json;
   json.beginObject().key("fonts").beginArray();
   for (const screens::LabelTexts& group : screens::levelLabelTexts()) {
     json.beginObject();
