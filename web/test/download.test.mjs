@@ -9,25 +9,13 @@
 import assert from "node:assert/strict";
 import { readFileSync, statSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
-import { pollPage, serveSite, siteDir, siteFile, waitForState } from "./play.mjs";
+import { pollPage, siteAndBrowser, siteDir, siteFile, waitForState } from "./play.mjs";
 
 const LINK = { latency: 40, bitsPerSecond: 10_000_000 };
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = siteAndBrowser();
 
 const mb = (bytes) => `${(bytes / 1_000_000).toFixed(2)} MB`;
 const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
@@ -65,15 +53,15 @@ async function recordNetwork(page) {
 }
 
 test("a first visit and a reload on a 10 Mbit/s link", async (t) => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   const network = await recordNetwork(page);
-  site.stats.reset();
+  shared.site.stats.reset();
 
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   const first = await waitForState(page, "s.launched && s.timings.first_frame_ms > 0", 60_000);
   const firstBytes = network.total();
-  const firstServed = site.stats.bytes;
+  const firstServed = shared.site.stats.bytes;
   const big = ["game.wasm", "game.data", "game.js"].map((name) => `/${siteFile(name)}`);
   const firstBig = network.responses().filter((r) => big.includes(r.url));
   assert.equal(firstBig.length, 3, "the page loads the fingerprinted files");
@@ -82,14 +70,14 @@ test("a first visit and a reload on a 10 Mbit/s link", async (t) => {
   // The service worker caches the build from the browser's cache, not over the network.
   await pollPage(page, async () => (await caches.keys()).length === 1 &&
     (await (await caches.open((await caches.keys())[0])).keys()).length > 5);
-  const workerServed = site.stats.bytes - firstServed;
+  const workerServed = shared.site.stats.bytes - firstServed;
 
   network.clear();
-  site.stats.reset();
+  shared.site.stats.reset();
   await page.reload();
   const again = await waitForState(page, "s.launched && s.timings.first_frame_ms > 0", 60_000);
   const reloadBytes = network.total();
-  const reloadServed = site.stats.bytes;
+  const reloadServed = shared.site.stats.bytes;
   for (const r of network.responses().filter((x) => big.includes(x.url))) {
     assert.equal(r.fromCache, true, `${r.url} is not fetched again`);
   }
@@ -110,7 +98,7 @@ test("a first visit and a reload on a 10 Mbit/s link", async (t) => {
 
 // One request to the server as a client would make it.
 async function get(file, headers = {}) {
-  const response = await fetch(new URL(file, site.url), { headers });
+  const response = await fetch(new URL(file, shared.site.url), { headers });
   const body = Buffer.from(await response.arrayBuffer());
   return { status: response.status, headers: response.headers, body };
 }

@@ -7,32 +7,20 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
 import {
   TITLE_SETTLED_SECONDS, designToScene, kib, openGame as openGameIn, openLevel1, pressNode,
-  scenePointToPage, screenshotDir, serveSite, siteFile, state, waitForState,
+  scenePointToPage, screenshotDir, siteAndBrowser, siteFile, state, waitForState,
 } from "./play.mjs";
 
 // Level 1's first hidden position in the level catalogue (screens/level/level_catalogue.cpp),
 // in design coordinates: 1024 x 768, origin bottom left.
 const LEVEL_1_FIRST_OBJECT = [993, 366];
 
-let site;
-let browser;
+const shared = siteAndBrowser();
 
-before(async () => {
-  site = await serveSite();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
-const openGame = (contextOptions) => openGameIn(browser, site.url, contextOptions);
+const openGame = (contextOptions) => openGameIn(shared.browser, shared.site.url, contextOptions);
 
 // Clicks level 1's first object where the catalogue puts it; returns the state once scored.
 async function findFirstObject(page) {
@@ -123,7 +111,7 @@ test("progress survives a reload", async () => {
 });
 
 test("without the browser's storage the game runs, keeping progress for the session", async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
   // As in a browser mode that refuses storage: opening a database throws.
   await context.addInitScript(() => {
     IDBFactory.prototype.open = () => {
@@ -133,7 +121,7 @@ test("without the browser's storage the game runs, keeping progress for the sess
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   const s = await waitForState(page, "s.launched && s.scene === 'HelloWorld'", 60_000);
   assert.equal(s.store.state, "session-only");
   await openLevel1(page);

@@ -7,30 +7,22 @@ import assert from "node:assert/strict";
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { after, test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
 import {
-  findTarget, openLevel1, openPage, pollPage, serveSite, siteDir, waitForState,
+  findTarget, openLevel1, openPage, pollPage, siteAndBrowser, siteDir, waitForState,
 } from "./play.mjs";
 
-let browser;
 let copy;
-let site;
 
 // The tests serve a copy of the site, so that one of them can put a new build in place.
-before(async () => {
+const shared = siteAndBrowser(() => {
   copy = mkdtempSync(path.join(os.tmpdir(), "ho-site-"));
   cpSync(siteDir, copy, { recursive: true });
-  site = await serveSite(copy);
-  browser = await launchChromium();
+  return copy;
 });
 
-after(async () => {
-  await browser?.close();
-  await site?.close();
-  rmSync(copy, { recursive: true, force: true });
-});
+after(() => rmSync(copy, { recursive: true, force: true }));
 
 // Waits until a service worker controls the page and the build's cache holds every file.
 async function waitForWorker(page) {
@@ -57,9 +49,9 @@ test("the manifest installs the game sideways and full screen with the generated
     const width = png.readUInt32BE(16);
     assert.equal(`${width}x${png.readUInt32BE(20)}`, icon.sizes, icon.src);
   }
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   const page = await context.newPage();
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   const linked = await page.evaluate(async () => {
     const link = document.querySelector("link[rel=manifest]");
     const response = await fetch(link.href);
@@ -71,8 +63,8 @@ test("the manifest installs the game sideways and full screen with the generated
 });
 
 test("with no network a reload plays from the cache", async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const { page, errors } = await openPage(context, site.url);
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const { page, errors } = await openPage(context, shared.site.url);
   const cached = await waitForWorker(page);
   for (const file of ["/", "/game_page.mjs", "/manifest.webmanifest", "/icon-192.png"]) {
     assert.ok(cached.files.includes(file), `${file} is cached: ${cached.files}`);
@@ -93,8 +85,8 @@ test("with no network a reload plays from the cache", async () => {
 });
 
 test("a new build's worker replaces the old build's cache", async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const { page } = await openPage(context, site.url);
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const { page } = await openPage(context, shared.site.url);
   const old = await waitForWorker(page);
   assert.equal(old.names.length, 1);
 

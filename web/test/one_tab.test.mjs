@@ -4,37 +4,25 @@
 //
 // Usage: node --test web/test/one_tab.test.mjs
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
 import {
-  collectErrors, findTarget, openLevel1, openPage, serveSite, state, waitForState,
+  collectErrors, findTarget, openLevel1, openPage, siteAndBrowser, state, waitForState,
 } from "./play.mjs";
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = siteAndBrowser();
 
 async function waitingPage(context) {
   const page = await context.newPage();
   const errors = collectErrors(page);
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   await page.locator("#elsewhere").waitFor({ state: "visible" });
   return { page, errors };
 }
 
 test("a second tab waits; playing there hands over without undoing the first tab", async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const first = await openPage(context, site.url);
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const first = await openPage(context, shared.site.url);
   assert.equal(await first.page.locator("#elsewhere").isVisible(), false);
 
   // Opened while the first plays: it shows the notice and loads nothing of the game.
@@ -83,8 +71,8 @@ test("a second tab waits; playing there hands over without undoing the first tab
 });
 
 test("a tab that handed over plays again after a reload that takes the game back", async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const first = await openPage(context, site.url);
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const first = await openPage(context, shared.site.url);
   const second = await waitingPage(context);
   await second.page.bringToFront();
   await second.page.locator("#play-here").click();

@@ -7,36 +7,24 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
 import {
-  collectErrors, findTarget, openLevel1, screenshotDir, serveSite, state, waitForState,
+  collectErrors, findTarget, openLevel1, screenshotDir, siteAndBrowser, state, waitForState,
 } from "./play.mjs";
 
 const UPRIGHT = { width: 390, height: 844 };
 const SIDEWAYS = { width: 844, height: 390 };
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = siteAndBrowser();
 
 async function phone(viewport) {
-  const context = await browser.newContext({
+  const context = await shared.browser.newContext({
     viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3,
   });
   const page = await context.newPage();
   const errors = collectErrors(page);
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   await waitForState(page, "s.launched && s.timings.first_frame_ms > 0", 60_000);
   return { context, page, errors };
 }
@@ -98,9 +86,9 @@ test("sideways, the canvas fills the screen at 4:3 and a tap finds the first obj
 });
 
 test("a mouse click asks for no full screen", async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   await waitForState(page, "s.launched && s.timings.first_frame_ms > 0", 60_000);
   await page.mouse.click(512, 384);
   await waitForState(page, "s.frames > 5");

@@ -5,7 +5,10 @@ import { existsSync, readdirSync, statSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { after, before } from "node:test";
+
 import { startServer } from "../serve.mjs";
+import { launchChromium } from "./browser.mjs";
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const siteDir = process.env.WEB_SITE_DIR ?? path.join(repo, "build/web/site");
@@ -22,6 +25,21 @@ export async function serveSite(root = siteDir) {
   assert.ok(existsSync(path.join(root, "index.html")), `no page in ${root}: build first`);
   const served = await startServer(root, 0);
   return { ...served, close: () => new Promise((resolve) => served.server.close(resolve)) };
+}
+
+// The served site and a Chromium for the tests of the calling file: `site` and `browser` are
+// set before its first test and closed after its last. `prepare` may make the folder to serve.
+export function siteAndBrowser(prepare = () => siteDir) {
+  const shared = { site: null, browser: null };
+  before(async () => {
+    shared.site = await serveSite(await prepare());
+    shared.browser = await launchChromium();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.site?.close();
+  });
+  return shared;
 }
 
 // The site's file for a program file the page asks for ("game.wasm" -> "game.<hash>.wasm").

@@ -11,11 +11,10 @@
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
 import {
-  openGame, openLevel1, repo, scenePointToPage, screenshotDir, serveSite, waitForState,
+  openGame, openLevel1, repo, scenePointToPage, screenshotDir, siteAndBrowser, waitForState,
 } from "./play.mjs";
 
 const sizesFile = process.env.WEB_LABEL_SIZES ?? path.join(repo, "build/webnative/label_sizes.json");
@@ -23,23 +22,15 @@ const sizesFile = process.env.WEB_LABEL_SIZES ?? path.join(repo, "build/webnativ
 // FreeType rounds the pen position after each kerning step, HarfBuzz after the whole text.
 const ROUNDING_PIXELS = 1;
 
-let site;
-let browser;
+const shared = siteAndBrowser();
 
-before(async () => {
+before(() => {
   assert.ok(existsSync(sizesFile), `no desktop text sizes in ${sizesFile}: build first`);
-  site = await serveSite();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 test("every label text has the desktop's size in the browser", async (t) => {
   const desktop = JSON.parse(readFileSync(sizesFile, "utf8")).fonts;
-  const { context, page, errors } = await openGame(browser, site.url,
+  const { context, page, errors } = await openGame(shared.browser, shared.site.url,
     { viewport: { width: 1024, height: 768 } });
   const measured = await page.evaluate((groups) => {
     const size = Module.cwrap("web_text_size", "string", ["string", "string", "number"]);
