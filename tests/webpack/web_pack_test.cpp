@@ -6,17 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/sdl/sdl_font_metrics.h"
 #include "screens/level/level_texts.h"
-#include "tests/sdl/sdl_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The log lines the font map writes (a fallback, an unreadable face).
+class LogLines : public engine::LogSink {
+ public:
+  void write(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
 
 class WebPackTest : public ::testing::Test {
  protected:
@@ -26,7 +33,7 @@ class WebPackTest : public ::testing::Test {
     engine::install(platform, {});
   }
   void TearDown() override { engine::shutdown(); }
-  sdl_tests::LogCapture log_;
+  LogLines log_;
 };
 
 TEST_F(WebPackTest, EveryLabelTextMeasuresAsWithTheDesktopsFaces) {
