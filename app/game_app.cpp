@@ -4,13 +4,10 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
-#include "screens/pack_manifest.h"
+#include "screens/asset_names.h"
 #include "screens/progress.h"
+#include "screens/sound.h"
 #include "screens/title/hello_world.h"
-
-namespace {
-constexpr float kMusicVolume = 0.5f;
-}  // namespace
 
 GameApp::~GameApp() = default;
 
@@ -20,7 +17,7 @@ bool GameApp::applicationDidFinishLaunching() {
   // The title's set-up runs before the music starts and before the store is read.
   std::unique_ptr<engine::Scene> title = HelloWorld::scene();
   engine::audio().playBackgroundMusic(screens::kBackgroundMusic, true);
-  engine::audio().setBackgroundMusicVolume(kMusicVolume);
+  engine::audio().setBackgroundMusicVolume(screens::kMusicVolume);
   progress::restore();
   director.runWithScene(std::move(title));
   return true;

@@ -10,7 +10,7 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "hosts/desktop.h"
-#include "hosts/replay_trace.h"
+#include "hosts/common/trace.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ bool ReplaySession::execute(const ReplayCommand& c, std::string& error) {
       break;
     case Kind::Dump:
       emitEvents();
-      output_(traceDumpLine(director.time(), director.runningScene()));
+      output_(hosts::traceDumpLine(director.time(), director.runningScene()));
       break;
     case Kind::Screenshot:
       ok = writeScreenshot(c.text, error);
@@ -134,6 +134,6 @@ bool ReplaySession::tapNode(const std::string& name, std::string& error) {
 
 // Hands on the events recorded since the last call; the backend keeps none of them after.
 void ReplaySession::emitEvents() {
-  for (const engine::Event& event : backend_.events()) output_(traceEventLine(event));
+  for (const engine::Event& event : backend_.events()) output_(hosts::traceEventLine(event));
   backend_.clearEvents();
 }

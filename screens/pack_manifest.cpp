@@ -60,7 +60,7 @@ PackManifest build() {
   Builder b(m);
 
   b.screen("game").add(kBackgroundMusic, Kind::Music, "background music, looped from launch");
-  b.add("Button.mp3", Kind::Effect, "click of every button");
+  b.add(kButtonClick, Kind::Effect, "click of every button");
   b.add(kSettingsFile, Kind::Settings, "game settings (key=value lines)");
 
   b.screen("title")
@@ -72,7 +72,7 @@ PackManifest build() {
       .image("main_sound_btn.png", "sound switch (on), slides in to (74, 74)")
       .image("main_sound_off_btn.png", "sound switch (off)",
              {sameAs("main_sound_btn.png", "the switch swaps images in one rectangle")})
-      .add("bg_particle.plist", Kind::Particles, "background particles, emitted from (512, 800)");
+      .add(kBackgroundParticles, Kind::Particles, "background particles, emitted from (512, 800)");
 
   b.screen("level select")
       .image("level_screen_bg.png", "level select background", {fillsScreen()})
@@ -100,7 +100,7 @@ PackManifest build() {
              {sameAs("level_sound_btn.png", "the button swaps images in one rectangle")})
       .image("pause_btn.png", "pause button at (973, 38)", {atMost(76, 76, kHudButtonWhy)})
       .add("small_obj.plist", Kind::Particles, "burst at the bar icon on a find")
-      .add("hint_position.plist", Kind::Particles, "spark of a find and the hint marker")
+      .add(kMarkerParticles, Kind::Particles, "spark of a find and the hint marker")
       .add("Tap_correct.mp3", Kind::Effect, "a find")
       .add("Tap_Incorrect.mp3", Kind::Effect, "a wrong tap")
       .add("Hint.mp3", Kind::Effect, "the hint button");
@@ -120,11 +120,11 @@ PackManifest build() {
   }
 
   b.screen("overlays")
-      .image("tranceparant.png", "shade behind every overlay", {fillsScreen()})
+      .image(kOverlayShade, "shade behind every overlay", {fillsScreen()})
       .image("pause_frame.png", "pause frame at (512, 335)")
       .image("play_btn.png", "resume button at (512, 300)", {kOverlayButton})
-      .image("level_btn.png", "level select button", {kOverlayButton})
-      .image("reset_btn.png", "restart button", {kOverlayButton})
+      .image(kHomeButtonImage, "level select button", {kOverlayButton})
+      .image(kRestartButtonImage, "restart button", {kOverlayButton})
       .image("next_btn.png", "next level button at (712, 320)", {kOverlayButton})
       .image("lc_frame.png",
              "level complete frame at (512, 384); score number at (590, 180), best at (635, 105)")

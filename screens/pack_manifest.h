@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "screens/asset_names.h"
+
 namespace screens {
 
 enum class PackFileKind { Image, Particles, Effect, Music, Settings };
@@ -49,12 +51,5 @@ const PackFile* findPackFile(const std::string& name);
 
 // The level select card of level n (1 ... 10).
 std::string levelCardImageName(int level);
-
-// The looping background music the launch starts.
-inline constexpr const char* kBackgroundMusic = "bg.wav";
-
-// The font names of the HUD and overlay numbers, and of the floating "+10" and "-5".
-inline constexpr const char* kHudFont = "Marker Felt";
-inline constexpr const char* kFloatingFont = "SnowForSanta";
 
 }  // namespace screens

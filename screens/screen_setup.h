@@ -31,13 +31,6 @@ std::unique_ptr<engine::Scene> sceneWith(const char* screen_name) {
   return scene;
 }
 
-// The name under which an array element is dumped and looked up: "bar_objects[3]".
-inline std::string indexedName(const char* field, int index) {
-  char name[48];
-  std::snprintf(name, sizeof name, "%s[%d]", field, index);
-  return name;
-}
-
 // The start of every screen's set-up: reads the window size into `win_size`, writes the four
 // set-up log lines and returns the design space for that window.
 DesignSpace readWindow(engine::Size& win_size);

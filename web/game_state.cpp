@@ -1,113 +1,50 @@
 #include "web/game_state.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <map>
-
 #include "engine/director.h"
 #include "engine/engine.h"
-#include "engine/inspector.h"
 #include "engine/key_value_store.h"
-#include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "hosts/common/json_writer.h"
-#include "hosts/field_tree.h"
+#include "hosts/common/scene_json.h"
 #include "screens/design_space.h"
+#include "screens/level/level_catalogue.h"
+#include "screens/level/level_scene.h"
 #include "screens/progress.h"
 
-using hosts::jsonNumber;
-using hosts::jsonQuote;
 using hosts::JsonWriter;
 
 namespace {
 
-constexpr int kMaxObjects = 64;
-
-// The content rectangle in scene coordinates.
-// A node's anchor in scene coordinates: its position as its parent places it.
-engine::Point scenePosition(const engine::Node* node) {
-  const engine::Node* parent = node->parent();
-  return parent != nullptr ? parent->nodeToWorld().apply(node->position()) : node->position();
-}
-
-std::string nodeJson(const engine::Node* node) {
-  JsonWriter json;
-  json.beginObject();
-  json.key("name").value(node->name());
-  json.key("kind").value(node->kind());
-  const auto* label = dynamic_cast<const engine::Label*>(node);
-  json.key("text").value(label != nullptr ? label->string() : std::string());
-  json.key("visible").value(node->isVisible());
-  json.key("actions").value(static_cast<int>(node->runningActions()));
-  const engine::Point p = scenePosition(node);
-  json.key("position").beginArray().value(p.x).value(p.y).endArray();
-  const engine::Rect box = node->worldBoundingBox();
-  json.key("box")
-      .beginArray()
-      .value(box.origin.x)
-      .value(box.origin.y)
-      .value(box.size.width)
-      .value(box.size.height)
-      .endArray();
-  json.endObject();
-  return json.text();
-}
-
-// Collects a screen's described fields and nodes.
-class StateCollector : public engine::Inspector {
- public:
-  void field(const char* name, int value) override {
-    fields_.add(name, std::to_string(value));
-    ints_[name] = value;
-  }
-  void field(const char* name, double value) override { fields_.add(name, jsonNumber(value)); }
-  void field(const char* name, const std::string& value) override {
-    fields_.add(name, jsonQuote(value));
-  }
-  void node(const char* name, const engine::Node* node) override {
-    nodes_.add(name, node != nullptr ? nodeJson(node) : "null");
-    pointers_[name] = node;
-  }
-
-  const FieldTree& fields() const { return fields_; }
-  const FieldTree& nodes() const { return nodes_; }
-
-  // The lowest-numbered hidden object that is asked for ("active") and not yet found, or -1.
-  int target(const engine::Node** node) const {
-    for (int k = 0; k < kMaxObjects; ++k) {
-      const int active = intAt("active", k);
-      if (active < 0) return -1;
-      if (active == 1 && intAt("found", k) == 0) {
-        *node = pointerAt("hidden_objects", k);
-        return *node != nullptr ? k : -1;
-      }
-    }
-    return -1;
-  }
-
- private:
-  static std::string indexed(const char* base, int k) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s[%d]", base, k);
-    return name;
-  }
-  int intAt(const char* base, int k) const {
-    auto found = ints_.find(indexed(base, k));
-    return found != ints_.end() ? found->second : -1;
-  }
-  const engine::Node* pointerAt(const char* base, int k) const {
-    auto found = pointers_.find(indexed(base, k));
-    return found != pointers_.end() ? found->second : nullptr;
-  }
-
-  FieldTree fields_;
-  FieldTree nodes_;
-  std::map<std::string, int> ints_;
-  std::map<std::string, const engine::Node*> pointers_;
+// A node field's node: what the page needs to find and press it. Positions in the scene.
+constexpr hosts::NodeKey kNodeKeys[] = {
+    hosts::NodeKey::Name,    hosts::NodeKey::Kind,    hosts::NodeKey::Text,
+    hosts::NodeKey::Visible, hosts::NodeKey::Actions, hosts::NodeKey::Position,
+    hosts::NodeKey::Box,
 };
+constexpr hosts::NodeFormat kNodeFormat{kNodeKeys, hosts::PositionSpace::Scene};
+
+// The level's target: its index, its node's name and its position in design coordinates.
+void writeTarget(JsonWriter& json, const engine::Layer* layer) {
+  const auto* level = dynamic_cast<const LevelScene*>(layer);
+  const int k = level != nullptr ? level->target_index() : -1;
+  if (k < 0) {
+    json.null();
+    return;
+  }
+  const engine::Node& target = *level->hidden_objects[k];
+  const engine::Size window = engine::director().winSize();
+  const engine::Point p = hosts::positionIn(target, hosts::PositionSpace::Scene);
+  const double x = window.width > 0 ? p.x * screens::kDesignSize.width / window.width : p.x;
+  const double y = window.height > 0 ? p.y * screens::kDesignSize.height / window.height : p.y;
+  json.beginObject();
+  json.key("index").value(k);
+  json.key("name").value(target.name());
+  json.key("design").beginArray().value(x).value(y).endArray();
+  json.endObject();
+}
 
 void writeHost(JsonWriter& json, const HostStatus& host) {
   json.key("launched").value(host.launched);
@@ -142,10 +79,10 @@ void writeStore(JsonWriter& json, const HostStatus& host) {
     engine::KeyValueStore& store = engine::store();
     json.key(progress::kScoreKey).value(store.getInteger(progress::kScoreKey));
     json.key(progress::kHintsKey).value(store.getInteger(progress::kHintsKey));
-    for (int level = 1; level <= 10; ++level) {
+    for (int level = 1; level <= screens::kLevelCount; ++level) {
       json.key(progress::scoreKey(level)).value(store.getInteger(progress::scoreKey(level)));
     }
-    for (int level = 2; level <= 10; ++level) {
+    for (int level = 2; level <= screens::kLevelCount; ++level) {
       json.key(progress::unlockKey(level)).value(store.getInteger(progress::unlockKey(level)));
     }
   }
@@ -168,29 +105,13 @@ std::string gameStateJson(const HostStatus& host) {
   // The game's own clock: virtual seconds while animating, standing still in the background.
   json.key("time").value(host.launched ? engine::director().time() : 0.0);
   json.key("animating").value(host.launched && engine::director().isAnimating());
-  StateCollector collector;
-  if (layer != nullptr) layer->describe(collector);
+  // The fields' values as a dump shows them; the node fields apart, each as its node.
   json.key("fields");
-  collector.fields().write(json);
+  hosts::writeFields(json, layer, {true, hosts::FieldFormat::Nodes::Omit, {}});
   json.key("nodes");
-  collector.nodes().write(json);
-
+  hosts::writeFields(json, layer, {false, hosts::FieldFormat::Nodes::Objects, kNodeFormat});
   json.key("target");
-  const engine::Node* target_node = nullptr;
-  const int target = collector.target(&target_node);
-  if (target >= 0) {
-    const engine::Size window = engine::director().winSize();
-    const engine::Point p = scenePosition(target_node);
-    const double x = window.width > 0 ? p.x * screens::kDesignSize.width / window.width : p.x;
-    const double y = window.height > 0 ? p.y * screens::kDesignSize.height / window.height : p.y;
-    json.beginObject();
-    json.key("index").value(target);
-    json.key("name").value(target_node->name());
-    json.key("design").beginArray().value(x).value(y).endArray();
-    json.endObject();
-  } else {
-    json.null();
-  }
+  writeTarget(json, layer);
   json.endObject();
   return json.text();
 }

@@ -9,13 +9,15 @@
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "screens/asset_names.h"
 #include "screens/design_space.h"
-#include "screens/effects.h"
+#include "screens/level/level_fields.h"
 #include "screens/level/level_scene.h"
 #include "screens/level/level_texts.h"
 #include "screens/level/levels.h"
 #include "screens/levelselect/level_screen.h"
-#include "screens/screen_setup.h"
+#include "screens/progress.h"
+#include "screens/sound.h"
 
 namespace {
 
@@ -24,16 +26,39 @@ constexpr int kScoreLabelOrder = 5;
 constexpr double kStarHoldSeconds = 0.1;
 constexpr double kStarGrowSeconds = 1.0;
 
+using Self = LevelScene;
+
+// The level-complete overlay's frame; the score label is raised onto it next.
+const screens::LayoutRow<Self> kCompleteFrame[] = {
+    screens::sprite(&Self::lc_shade, screens::kOverlayShade, {512, 384}),
+    screens::sprite(&Self::lc_frame, "lc_frame.png", {512, 384}),
+};
+constexpr engine::Point kScoreOnFrame{590, 180};
+constexpr screens::LabelStyle kBestScoreStyle{
+    screens::kHudFont, screens::kHudFontSize, {255, 255, 255}};
+// Without a next-level button the restart button stands where that button would be.
+constexpr engine::Point kRestartBeside{512, 320};
+constexpr engine::Point kRestartAlone{712, 320};
+constexpr engine::Point kNextLevel{712, 320};
+
 struct StarPlace {
   const char* outline;
   const char* filled;
-  float x;
-  float y;
+  engine::Point at;
 };
 constexpr StarPlace kStarPlaces[LevelScene::kStars] = {
-    {"star_1.png", "star_1f.png", 350, 460},
-    {"star_2.png", "star_2f.png", 512, 510},
-    {"star_3.png", "star_3f.png", 674, 460},
+    {"star_1.png", "star_1f.png", {350, 460}},
+    {"star_2.png", "star_2f.png", {512, 510}},
+    {"star_3.png", "star_3f.png", {674, 460}},
+};
+
+const screens::LayoutRow<Self> kGameOverOverlay[] = {
+    screens::sprite(&Self::go_shade, screens::kOverlayShade, {512, 384}),
+    screens::sprite(&Self::go_frame, "go_frame.png", {512, 335}),
+    screens::button(&Self::go_home_item, &Self::go_home_menu, screens::kHomeButtonImage, {400, 300},
+                    &Self::home),
+    screens::button(&Self::go_restart_item, &Self::go_restart_menu, screens::kRestartButtonImage,
+                    {624, 300}, &Self::restart),
 };
 
 // Stars by final score: 0-40 one, 41-70 two, 71-100 three; below 0 or above 100 none.
@@ -74,34 +99,28 @@ void LevelScene::level_complete() {
     }
   }
 
-  const screens::DesignSpace space{scaleX, scaleY};
-  lc_shade = add_sprite("tranceparant.png", 512, 384, "lc_shade");
-  lc_frame = add_sprite("lc_frame.png", 512, 384, "lc_frame");
+  screens::ScreenBuilder<Self> build = screens::levelBuilder(*this);
+  build.build(kCompleteFrame);
   reorderChild(score_label, kScoreLabelOrder);
-  score_label->setPosition(space.point(590, 180));
-  best_score_label = add_label(screens::scoreText(0), screens::kHudFont, screens::kHudFontSize, 635,
-                               105, "best_score_label");
-  best_score_label->setColor({255, 255, 255});
-
-  lc_home_menu = add_button(
-      "level_btn.png", 312, 320, [this] { home(); }, lc_home_item, "lc_home_item");
+  score_label->setPosition(
+      screens::DesignSpace{scaleX, scaleY}.point(kScoreOnFrame.x, kScoreOnFrame.y));
   std::function<void()> next = spec_.has_next_level ? nextLevelAction() : nullptr;
-  const float restart_x = next ? 512 : 712;
-  lc_restart_menu = add_button(
-      "reset_btn.png", restart_x, 320, [this] { restart(); }, lc_restart_item, "lc_restart_item");
-  if (next) {
-    lc_next_menu =
-        add_button("next_btn.png", 712, 320, std::move(next), lc_next_item, "lc_next_item");
-  }
+  const std::string no_best = screens::scoreText(0);
+  const screens::LayoutRow<Self> buttons[] = {
+      screens::label(&Self::best_score_label, no_best.c_str(), kBestScoreStyle, {635, 105}),
+      screens::button(&Self::lc_home_item, &Self::lc_home_menu, screens::kHomeButtonImage,
+                      {312, 320}, &Self::home),
+      screens::button(&Self::lc_restart_item, &Self::lc_restart_menu, screens::kRestartButtonImage,
+                      next ? kRestartBeside : kRestartAlone, &Self::restart),
+  };
+  build.build(buttons);
+  if (next) build.button(lc_next_item, lc_next_menu, "next_btn.png", kNextLevel, std::move(next));
 
   for (int i = 0; i < kStars; ++i) {
-    const StarPlace& at = kStarPlaces[i];
-    star_outlines[i] = add_sprite(at.outline, at.x, at.y, screens::indexedName("star_outlines", i));
+    build.sprite(star_outlines[i], kStarPlaces[i].outline, kStarPlaces[i].at);
   }
   for (int i = 0; i < kStars; ++i) {
-    const StarPlace& at = kStarPlaces[i];
-    filled_stars[i] = add_sprite(at.filled, at.x, at.y, screens::indexedName("filled_stars", i));
-    filled_stars[i]->setScale(0.0f);
+    build.sprite(filled_stars[i], kStarPlaces[i].filled, kStarPlaces[i].at)->setScale(0.0f);
   }
 
   award_stars();
@@ -129,19 +148,14 @@ void LevelScene::record_best_score() {
 void LevelScene::gameover() {
   screens::playEffect("Level fail.mp3");
   end_play();
-  go_shade = add_sprite("tranceparant.png", 512, 384, "go_shade");
-  go_frame = add_sprite("go_frame.png", 512, 335, "go_frame");
-  go_home_menu = add_button(
-      "level_btn.png", 400, 300, [this] { home(); }, go_home_item, "go_home_item");
-  go_restart_menu = add_button(
-      "reset_btn.png", 624, 300, [this] { restart(); }, go_restart_item, "go_restart_item");
+  screens::levelBuilder(*this).build(kGameOverOverlay);
   unschedule(&LevelScene::timer);
 }
 
 void LevelScene::leave_for(const std::function<std::unique_ptr<engine::Scene>()>& make_next) {
   if (leaving_) return;
   leaving_ = true;
-  screens::playEffect("Button.mp3");
+  screens::playEffect(screens::kButtonClick);
   engine::director().replaceScene(make_next());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/layer.h"
 #include "engine/touch.h"
 #include "screens/level/level_catalogue.h"
+#include "screens/sound.h"
 
 namespace engine {
 class Inspector;
@@ -27,8 +28,10 @@ class Sprite;
 // this class bound to one catalogue row; Level_1 ... Level_10 only make the binding.
 //
 // The member functions live in one file per concern: set-up and touches (level_scene.cpp),
-// score and clock (level_score.cpp), hints (level_hint.cpp), the pause overlay and the sound
-// switch (level_pause.cpp), the level-end overlays and navigation (level_end.cpp).
+// score and clock (level_score.cpp), hints (level_hint.cpp), the marker that finds and hints
+// send flying (level_marker.cpp), the pause overlay and the sound switch (level_pause.cpp),
+// the level-end overlays and navigation (level_end.cpp). The fields are listed as data, for
+// dumps and node names, in level_fields.cpp.
 class LevelScene : public engine::Layer {
  public:
   static constexpr int kObjects = screens::kObjectsPerLevel;
@@ -40,6 +43,10 @@ class LevelScene : public engine::Layer {
   static constexpr int kPenaltyPoints = 5;
   // Ten finds without a miss.
   static constexpr int kMaxScore = kObjects * kAwardPoints;
+  // Finds and hints swell their nodes to this many times the mean scale.
+  static constexpr float kSwellFactor = 1.3f;
+  static constexpr screens::SoundSwitchImages kSoundImages{"level_sound_btn.png",
+                                                           "level_sound_off_btn.png"};
 
   explicit LevelScene(const screens::LevelSpec& spec);
   ~LevelScene() override;
@@ -73,6 +80,9 @@ class LevelScene : public engine::Layer {
   // True once either level-end overlay has been built; nothing brings the level back to play
   // after that.
   bool levelEnded() const { return level_ended_; }
+  // The index of the object to be found now (the lowest one not yet found), or -1 once all
+  // ten are found.
+  int target_index() const;
 
   // The fields; node fields point at children that the layer owns.
   int time_left = 0;
@@ -140,13 +150,6 @@ class LevelScene : public engine::Layer {
   void leave_for(const std::function<std::unique_ptr<engine::Scene>()>& make_next);
 
  private:
-  // Set-up helpers.
-  engine::Sprite* add_sprite(const std::string& file, float x, float y, std::string name);
-  engine::Label* add_label(const std::string& text, const char* font, float size, float x, float y,
-                           std::string name);
-  // An image button alone in its own menu at a design point.
-  engine::Menu* add_button(const char* image, float x, float y, std::function<void()> action,
-                           engine::MenuItemImage*& item, const char* name);
   void request_ad();
 
   // Tap handling.
@@ -154,9 +157,15 @@ class LevelScene : public engine::Layer {
   void open_pause_overlay();
   void find_object(int k);
   void check_level_end();
+  // 1.3 times the mean scale, computed as (scaleX + scaleY) × 1.3 × 0.5.
+  float swell_scale() const;
+  // A marker particle effect into `field`: it swells on `from`, flies to `to` in one second
+  // and shrinks away there.
+  void launch_marker(engine::ParticleSystem*& field, engine::Point from, engine::Point to);
 
-  // Score helpers: a floating label that rises from the tap and turns transparent.
-  engine::Label* float_label(const char* text, engine::Color3B color, const char* name);
+  // Score helpers: a floating label into `field` that rises from the tap and turns
+  // transparent.
+  void float_label(engine::Label*& field, const char* text, engine::Color3B color);
 
   // Level-end helpers.
   void end_play();

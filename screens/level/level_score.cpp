@@ -4,10 +4,12 @@
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
 #include "engine/label.h"
-#include "screens/effects.h"
+#include "screens/asset_names.h"
+#include "screens/level/level_fields.h"
 #include "screens/level/level_scene.h"
 #include "screens/level/level_texts.h"
-#include "screens/screen_setup.h"
+#include "screens/progress.h"
+#include "screens/sound.h"
 
 namespace {
 
@@ -25,23 +27,21 @@ void LevelScene::timer() {
   if (time_min == 0 && time_sec == 0) gameover();
 }
 
-engine::Label* LevelScene::float_label(const char* text, engine::Color3B color, const char* name) {
-  engine::Label* label =
-      addChild(engine::Label::create(text, screens::kFloatFont, screens::kFloatFontSize));
-  label->setName(name);
+void LevelScene::float_label(engine::Label*& field, const char* text, engine::Color3B color) {
+  engine::Label* label = screens::levelBuilder(*this).add(
+      field, engine::Label::create(text, screens::kFloatingFont, screens::kFloatFontSize));
   label->setPosition(touch_point);
   label->setScale(scaleX, scaleY);
   label->setColor(color);
   const engine::Point top{touch_point.x, touch_point.y + kRisePixels + scaleY};
   label->runAction(engine::sequence(engine::moveTo(kRiseSeconds, top), engine::fadeOut(0)));
-  return label;
 }
 
 void LevelScene::scoremethod() {
   score += kAwardPoints;
   engine::store().setInteger(progress::kScoreKey, score);
   engine::store().flush();
-  plus_label = float_label(screens::kAwardText, {255, 255, 255}, "plus_label");
+  float_label(plus_label, screens::kAwardText, {255, 255, 255});
   score_label->setString(screens::scoreText(score));
 }
 
@@ -52,7 +52,7 @@ void LevelScene::minusscore() {
     return;
   }
   screens::playEffect("Tap_Incorrect.mp3");
-  minus_label = float_label(screens::kPenaltyText, {255, 0, 0}, "minus_label");
+  float_label(minus_label, screens::kPenaltyText, {255, 0, 0});
   score -= kPenaltyPoints;
   score_label->setString(screens::scoreText(score));
 }

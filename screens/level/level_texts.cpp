@@ -26,7 +26,7 @@ std::vector<LabelTexts> levelLabelTexts() {
   for (int score = LevelScene::kFailScore; score <= LevelScene::kMaxScore; ++score) {
     hud.texts.push_back(scoreText(score));
   }
-  LabelTexts floating{kFloatFont, kFloatFontSize, {kAwardText, kPenaltyText}};
+  LabelTexts floating{kFloatingFont, kFloatFontSize, {kAwardText, kPenaltyText}};
   return {hud, floating};
 }
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "screens/asset_names.h"
+
 namespace screens {
 
-// The level's labels: their fonts and sizes, and the one place where their texts are
-// formatted, so that every text they can show can also be listed (the browser's pack keeps
-// only the glyphs those need).
-inline constexpr const char* kHudFont = "Marker Felt";  // clock, score and best score
-inline constexpr float kHudFontSize = 33;
-inline constexpr const char* kFloatFont = "SnowForSanta";  // the floating award and penalty
-inline constexpr float kFloatFontSize = 30;
+// The level's labels: their font sizes (the fonts are named in asset_names.h), and the one
+// place where their texts are formatted, so that every text they can show can also be listed
+// (the browser's pack keeps only the glyphs those need).
+inline constexpr float kHudFontSize = 33;    // clock, score and best score: kHudFont
+inline constexpr float kFloatFontSize = 30;  // the floating award and penalty: kFloatingFont
 inline constexpr const char* kAwardText = "+10";
 inline constexpr const char* kPenaltyText = "-5";
 

@@ -1,9 +1,6 @@
 #include "screens/levelselect/level_screen.h"
 
-#include <cstdio>
-
 #include "engine/actions.h"
-#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/inspector.h"
@@ -11,12 +8,15 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "screens/asset_names.h"
 #include "screens/design_space.h"
-#include "screens/effects.h"
 #include "screens/level/levels.h"
 #include "screens/pack_manifest.h"
 #include "screens/progress.h"
+#include "screens/screen_builder.h"
+#include "screens/screen_fields.h"
 #include "screens/screen_setup.h"
+#include "screens/sound.h"
 #include "screens/title/hello_world.h"
 
 namespace {
@@ -41,6 +41,39 @@ bool hits(const engine::Node* node, engine::Point p) {
   return node->boundingBox().containsPoint(p);
 }
 
+using Self = Level_Screen;
+
+// The fields: what a dump shows, in this order, and what the nodes are named.
+constexpr screens::Field<Self> kFields[] = {
+    SCREEN_FIELD(Self, touch_point),  SCREEN_FIELD(Self, win_size),
+    SCREEN_FIELD(Self, scaleX),       SCREEN_FIELD(Self, scaleY),
+    SCREEN_FIELD(Self, page),         SCREEN_FIELD(Self, bg_sprite),
+    SCREEN_FIELD(Self, bg_particles), SCREEN_FIELD(Self, title_sprite),
+    SCREEN_FIELD(Self, level_cards),  SCREEN_FIELD(Self, next_arrow),
+    SCREEN_FIELD(Self, prev_arrow),   SCREEN_FIELD(Self, locks),
+    SCREEN_FIELD(Self, home_btn),
+};
+
+// The layout around the cards and padlocks, which set-up places page by page.
+const screens::LayoutRow<Self> kBackground[] = {
+    screens::sprite(&Self::bg_sprite, "level_screen_bg.png", {512, 384}),
+    screens::particles(&Self::bg_particles, screens::kBackgroundParticles, {512, 800}),
+    screens::sprite(&Self::title_sprite, "level_screen_text.png", {512, 590}),
+};
+const screens::LayoutRow<Self> kArrows[] = {
+    screens::sprite(&Self::next_arrow, "level_screen_next.png", {950, 70}),
+    screens::sprite(&Self::prev_arrow, "level_screen_prev.png", {70, 70}),
+};
+const screens::LayoutRow<Self> kHome[] = {
+    screens::sprite(&Self::home_btn, "level_screen_home.png", {512, 70}),
+};
+constexpr const char* kLockImage = "lock.png";
+
+// Page 0 shows levels 1 and 2; the others wait off screen to the right.
+float startX(int level) {
+  return level == 1 ? kLeftSlot : level == 2 ? kRightSlot : kAhead;
+}
+
 }  // namespace
 
 std::unique_ptr<Level_Screen> Level_Screen::create() {
@@ -62,39 +95,18 @@ bool Level_Screen::init() {
   scaleX = space.scaleX;
   scaleY = space.scaleY;
 
-  // Adds a sprite at a design point, named after the field that keeps it.
-  auto sprite = [&](const char* file, float x, float y, std::string name) {
-    engine::Sprite* s = addChild(engine::Sprite::create(file));
-    space.place(s, x, y);
-    s->setName(std::move(name));
-    return s;
-  };
-
-  bg_sprite = sprite("level_screen_bg.png", 512, 384, "bg_sprite");
-
-  bg_particles = addChild(engine::ParticleSystem::create("bg_particle.plist"));
-  space.place(bg_particles, 512, 800);
-  bg_particles->setName("bg_particles");
-
-  title_sprite = sprite("level_screen_text.png", 512, 590, "title_sprite");
-
-  // Page 0 shows levels 1 and 2; the others wait off screen to the right.
-  for (int i = 0; i < kLevels; ++i) {
-    const std::string file = screens::levelCardImageName(i + 1);
-    const float x = i == 0 ? kLeftSlot : i == 1 ? kRightSlot : kAhead;
-    level_cards[i] = sprite(file.c_str(), x, kCardY, screens::indexedName("level_cards", i));
+  screens::ScreenBuilder<Self> build(*this, kFields, space);
+  build.build(kBackground);
+  for (int level = 1; level <= kLevels; ++level) {
+    build.sprite(level_cards[level - 1], screens::levelCardImageName(level),
+                 {startX(level), kCardY});
   }
-
-  next_arrow = sprite("level_screen_next.png", 950, 70, "next_arrow");
-  prev_arrow = sprite("level_screen_prev.png", 70, 70, "prev_arrow");
+  build.build(kArrows);
   prev_arrow->setOpacity(kDimmed);
-
-  for (int i = 0; i < kLevels - 1; ++i) {
-    locks[i] =
-        sprite("lock.png", i == 0 ? kRightSlot : kAhead, kLockY, screens::indexedName("locks", i));
+  for (int level = 2; level <= kLevels; ++level) {
+    build.sprite(locks[level - 2], kLockImage, {startX(level), kLockY});
   }
-
-  home_btn = sprite("level_screen_home.png", 512, 70, "home_btn");
+  build.build(kHome);
 
   schedule(&Level_Screen::hidelock, 0.1);
   return true;
@@ -140,7 +152,7 @@ void Level_Screen::move_level(int level, float x) {
 }
 
 void Level_Screen::turn_forward() {
-  if (next_arrow->opacity() > kDimmed) screens::playEffect("Button.mp3");
+  if (next_arrow->opacity() > kDimmed) screens::playEffect(screens::kButtonClick);
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(next_arrow, kDip);
   prev_arrow->setOpacity(kLitPrev);
   const int p = ++page;
@@ -156,7 +168,7 @@ void Level_Screen::turn_forward() {
 }
 
 void Level_Screen::turn_back() {
-  if (prev_arrow->opacity() > kDimmed) screens::playEffect("Button.mp3");
+  if (prev_arrow->opacity() > kDimmed) screens::playEffect(screens::kButtonClick);
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(prev_arrow, kDip);
   const int p = --page;
   if (p < 0) {
@@ -180,7 +192,7 @@ void Level_Screen::open_level(int level) {
 
 void Level_Screen::home() {
   if (leaving_) return;
-  screens::playEffect("Button.mp3");
+  screens::playEffect(screens::kButtonClick);
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(home_btn, kSwell);
   leave_for(HelloWorld::scene());
 }
@@ -198,21 +210,5 @@ void Level_Screen::leave_for(std::unique_ptr<engine::Scene> next) {
 }
 
 void Level_Screen::describe(engine::Inspector& inspector) const {
-  inspector.field("touch_point.x", static_cast<double>(touch_point.x));
-  inspector.field("touch_point.y", static_cast<double>(touch_point.y));
-  inspector.field("win_size.width", static_cast<double>(win_size.width));
-  inspector.field("win_size.height", static_cast<double>(win_size.height));
-  inspector.field("scaleX", static_cast<double>(scaleX));
-  inspector.field("scaleY", static_cast<double>(scaleY));
-  inspector.field("page", page);
-  inspector.node("bg_sprite", bg_sprite);
-  inspector.node("bg_particles", bg_particles);
-  inspector.node("title_sprite", title_sprite);
-  for (int i = 0; i < kLevels; ++i)
-    inspector.node(screens::indexedName("level_cards", i).c_str(), level_cards[i]);
-  inspector.node("next_arrow", next_arrow);
-  inspector.node("prev_arrow", prev_arrow);
-  for (int i = 0; i < kLevels - 1; ++i)
-    inspector.node(screens::indexedName("locks", i).c_str(), locks[i]);
-  inspector.node("home_btn", home_btn);
+  screens::describeFields<Self>(*this, kFields, inspector);
 }

@@ -1,7 +1,6 @@
 #include "screens/title/hello_world.h"
 
 #include "engine/actions.h"
-#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/easing.h"
 #include "engine/engine.h"
@@ -11,11 +10,13 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "screens/asset_names.h"
 #include "screens/design_space.h"
-#include "screens/effects.h"
 #include "screens/levelselect/level_screen.h"
-#include "screens/progress.h"
+#include "screens/screen_builder.h"
+#include "screens/screen_fields.h"
 #include "screens/screen_setup.h"
+#include "screens/sound.h"
 
 namespace {
 
@@ -32,14 +33,33 @@ constexpr double kEntranceSeconds = 1.0;
 constexpr double kPulseSeconds = 1.0;
 constexpr float kPulseDip = 0.9f;
 constexpr float kPressDip = 0.9f;
-constexpr float kMusicVolume = 0.5f;
 
-constexpr const char* kSoundOnImage = "main_sound_btn.png";
-constexpr const char* kSoundOffImage = "main_sound_off_btn.png";
-constexpr const char* kClick = "Button.mp3";
+constexpr screens::SoundSwitchImages kSoundImages{"main_sound_btn.png", "main_sound_off_btn.png"};
+
+// The fields, in declaration order: what a dump shows and what the nodes are named.
+constexpr screens::Field<HelloWorld> kFields[] = {
+    SCREEN_FIELD(HelloWorld, touch_point), SCREEN_FIELD(HelloWorld, win_size),
+    SCREEN_FIELD(HelloWorld, scaleX),      SCREEN_FIELD(HelloWorld, scaleY),
+    SCREEN_FIELD(HelloWorld, bg_sprite),   SCREEN_FIELD(HelloWorld, art_m),
+    SCREEN_FIELD(HelloWorld, art_ho),      SCREEN_FIELD(HelloWorld, sound_btn),
+    SCREEN_FIELD(HelloWorld, char_sprite), SCREEN_FIELD(HelloWorld, play_item),
+    SCREEN_FIELD(HelloWorld, play_menu),   SCREEN_FIELD(HelloWorld, bg_particles),
+};
+
+// The layout, in the order the nodes are added, each at its start position.
+const screens::LayoutRow<HelloWorld> kLayout[] = {
+    screens::sprite(&HelloWorld::bg_sprite, "main_screen_bg.png", {512, 384}),
+    screens::sprite(&HelloWorld::art_m, "mainscreen_m.png", {367.219757f, 409.859406f}),
+    screens::sprite(&HelloWorld::art_ho, "mainscreen_ho.png", kArtHoStart),
+    screens::particles(&HelloWorld::bg_particles, screens::kBackgroundParticles, {512, 800}),
+    screens::sprite(&HelloWorld::char_sprite, "main_char.png", {781.618774f, 257.134888f}),
+    screens::sprite(&HelloWorld::sound_btn, kSoundImages.on, kSoundStart),
+    screens::button(&HelloWorld::play_item, &HelloWorld::play_menu, "main_play.png", kPlayStart,
+                    &HelloWorld::play),
+};
 
 void click() {
-  screens::playEffect(kClick);
+  screens::playEffect(screens::kButtonClick);
 }
 
 // A move-to over the entrance time with the back in-out ease.
@@ -67,53 +87,18 @@ bool HelloWorld::init() {
   scaleX = space.scaleX;
   scaleY = space.scaleY;
 
-  // Adds a sprite at a design point, named after the field that keeps it.
-  auto sprite = [&](const char* file, float x, float y, const char* name) {
-    engine::Sprite* s = addChild(engine::Sprite::create(file));
-    space.place(s, x, y);
-    s->setName(name);
-    return s;
-  };
-
-  bg_sprite = sprite("main_screen_bg.png", 512, 384, "bg_sprite");
-  art_m = sprite("mainscreen_m.png", 367.219757f, 409.859406f, "art_m");
-  art_ho = sprite("mainscreen_ho.png", kArtHoStart.x, kArtHoStart.y, "art_ho");
-
-  bg_particles = addChild(engine::ParticleSystem::create("bg_particle.plist"));
-  space.place(bg_particles, 512, 800);
-  bg_particles->setName("bg_particles");
-
-  char_sprite = sprite("main_char.png", 781.618774f, 257.134888f, "char_sprite");
-  sound_btn = sprite(kSoundOnImage, kSoundStart.x, kSoundStart.y, "sound_btn");
-
-  auto item = engine::MenuItemImage::create("main_play.png", "main_play.png", [this] { play(); });
-  item->setScale(scaleX, scaleY);
-  item->setName("play_item");
-  play_item = item.get();
-  play_menu = addChild(engine::Menu::create(std::move(item)));
-  play_menu->setPosition(space.point(kPlayStart.x, kPlayStart.y));
-  play_menu->setName("play_menu");
+  screens::ScreenBuilder<HelloWorld>(*this, kFields, space).build(kLayout);
 
   // The pulse starts at the button's own scale, so its first second shows no change.
   play_item->runAction(engine::repeatForever(
       engine::sequence(engine::scaleTo(kPulseSeconds, scaleX, scaleY),
                        engine::scaleTo(kPulseSeconds, kPulseDip * scaleX, kPulseDip * scaleY))));
 
-  apply_sound_state();
+  screens::showSoundState(sound_btn, kSoundImages);
 
   scheduleOnce(&HelloWorld::load_txt2, 0.3);
   scheduleOnce(&HelloWorld::load_btn, 1.0);
   return true;
-}
-
-void HelloWorld::apply_sound_state() {
-  if (MUSIC == 1) {
-    engine::audio().setBackgroundMusicVolume(kMusicVolume);
-    sound_btn->setTexture(kSoundOnImage);
-  } else {
-    engine::audio().setBackgroundMusicVolume(0);
-    sound_btn->setTexture(kSoundOffImage);
-  }
 }
 
 void HelloWorld::load_txt2() {
@@ -151,15 +136,7 @@ void HelloWorld::touchesEnded(const std::vector<engine::Touch>& touches) {
 void HelloWorld::sound_method() {
   screens::DesignSpace{scaleX, scaleY}.pressFeedback(sound_btn, kPressDip);
   // The music track keeps playing either way; only its volume changes.
-  if (MUSIC == 1) {
-    engine::audio().setBackgroundMusicVolume(0);
-    sound_btn->setTexture(kSoundOffImage);
-    MUSIC = 0;
-  } else {
-    engine::audio().setBackgroundMusicVolume(kMusicVolume);
-    sound_btn->setTexture(kSoundOnImage);
-    MUSIC = 1;
-  }
+  screens::flipSound(sound_btn, kSoundImages);
 }
 
 void HelloWorld::play() {
@@ -169,18 +146,5 @@ void HelloWorld::play() {
 }
 
 void HelloWorld::describe(engine::Inspector& inspector) const {
-  inspector.field("touch_point.x", static_cast<double>(touch_point.x));
-  inspector.field("touch_point.y", static_cast<double>(touch_point.y));
-  inspector.field("win_size.width", static_cast<double>(win_size.width));
-  inspector.field("win_size.height", static_cast<double>(win_size.height));
-  inspector.field("scaleX", static_cast<double>(scaleX));
-  inspector.field("scaleY", static_cast<double>(scaleY));
-  inspector.node("bg_sprite", bg_sprite);
-  inspector.node("art_m", art_m);
-  inspector.node("art_ho", art_ho);
-  inspector.node("sound_btn", sound_btn);
-  inspector.node("char_sprite", char_sprite);
-  inspector.node("play_item", play_item);
-  inspector.node("play_menu", play_menu);
-  inspector.node("bg_particles", bg_particles);
+  screens::describeFields<HelloWorld>(*this, kFields, inspector);
 }

@@ -13,6 +13,7 @@ class Inspector;
 class Menu;
 class MenuItemImage;
 class Node;
+class ParticleSystem;
 class Scene;
 class Sprite;
 }  // namespace engine
@@ -58,10 +59,8 @@ class HelloWorld : public engine::Layer {
   engine::Sprite* char_sprite = nullptr;
   engine::MenuItemImage* play_item = nullptr;
   engine::Menu* play_menu = nullptr;
-  engine::Node* bg_particles = nullptr;
+  engine::ParticleSystem* bg_particles = nullptr;
 
  private:
   void store_touch(const std::vector<engine::Touch>& touches);
-  // Applies MUSIC to the music volume and the switch's image.
-  void apply_sound_state();
 };

@@ -32,6 +32,7 @@ TEST_F(LevelHintTest, MarkerFliesFromTheBarToTheTarget) {
     startWorld({1280, 720});
     LevelScene* l = start(4);
     for (int i = 0; i < c.finds_before; ++i) findTarget();
+    EXPECT_EQ(l->target_index(), c.finds_before);
     world().advance(1);
     backend().clearEvents();
     world().tapNode(l->hint_btn);
@@ -85,6 +86,7 @@ TEST_F(LevelHintTest, WithSoundOffTheMarkerFliesSilently) {
 TEST_F(LevelHintTest, NothingLeftToShowAfterTheTenthFind) {
   LevelScene* l = start(2);
   findAll();
+  EXPECT_EQ(l->target_index(), -1);
   backend().clearEvents();
   world().tapNode(l->hint_btn);
   ASSERT_EQ(l->lc_shade, nullptr);

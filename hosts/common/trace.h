@@ -7,6 +7,8 @@ struct Event;
 class Scene;
 }  // namespace engine
 
+namespace hosts {
+
 // The replay host's output: JSON Lines, one object per recorded event and one per dump. Every
 // object starts with "t" (virtual seconds since launch, six decimals) and "type".
 
@@ -17,3 +19,5 @@ std::string traceEventLine(const engine::Event& event);
 // class name, every progress global, the layer's described fields and every node below the
 // scene in drawing order.
 std::string traceDumpLine(double t, const engine::Scene* scene);
+
+}  // namespace hosts

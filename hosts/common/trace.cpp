@@ -1,10 +1,13 @@
-#include "hosts/replay_trace.h"
+#include "hosts/common/trace.h"
 
 #include "engine/graphics.h"
 #include "engine/headless/headless_backend.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
 #include "hosts/common/json_writer.h"
+#include "hosts/common/scene_json.h"
 
-using hosts::JsonWriter;
+namespace hosts {
 
 namespace {
 
@@ -84,3 +87,38 @@ std::string traceEventLine(const engine::Event& e) {
   json.endObject();
   return json.text();
 }
+
+namespace {
+
+// A dump's nodes: every column, positions as their parents place them.
+constexpr NodeKey kDumpNodeKeys[] = {
+    NodeKey::Name,     NodeKey::Kind,  NodeKey::Depth,   NodeKey::Image,   NodeKey::Text,
+    NodeKey::Position, NodeKey::Scale, NodeKey::Visible, NodeKey::Opacity, NodeKey::Color,
+    NodeKey::Z,        NodeKey::Box,   NodeKey::Actions,
+};
+
+}  // namespace
+
+std::string traceDumpLine(double t, const engine::Scene* scene) {
+  const engine::Layer* layer = scene != nullptr ? scene->layer() : nullptr;
+  JsonWriter json;
+  json.beginObject();
+  stamp(json, t, "dump");
+  json.key("scene").value(layer != nullptr ? layer->className() : std::string());
+  json.key("globals");
+  writeGlobals(json);
+  // Values as they are; a node field holds its node's name, the node itself is in the list.
+  json.key("fields");
+  writeFields(json, layer, FieldFormat{});
+  json.key("nodes");
+  const NodeFormat nodes{kDumpNodeKeys, PositionSpace::Parent};
+  if (scene != nullptr) {
+    writeNodeTree(json, *scene, nodes);
+  } else {
+    json.beginArray().endArray();
+  }
+  json.endObject();
+  return json.text();
+}
+
+}  // namespace hosts
