@@ -52,18 +52,10 @@ class FieldWriter : public engine::Inspector {
     if (format_.values) json_.key(name).value(value);
   }
   void field(const char* name, engine::Point value) override {
-    if (!format_.values) return;
-    json_.key(name).beginObject();
-    json_.key("x").value(static_cast<double>(value.x));
-    json_.key("y").value(static_cast<double>(value.y));
-    json_.endObject();
+    twoNumbers(name, "x", value.x, "y", value.y);
   }
   void field(const char* name, engine::Size value) override {
-    if (!format_.values) return;
-    json_.key(name).beginObject();
-    json_.key("width").value(static_cast<double>(value.width));
-    json_.key("height").value(static_cast<double>(value.height));
-    json_.endObject();
+    twoNumbers(name, "width", value.width, "height", value.height);
   }
   void field(const char* name, const engine::Node* node) override {
     if (format_.nodes == FieldFormat::Nodes::Omit) return;
@@ -84,6 +76,15 @@ class FieldWriter : public engine::Inspector {
   }
 
  private:
+  // An object of two numbers, as points and sizes are written.
+  void twoNumbers(const char* name, const char* a, float a_value, const char* b, float b_value) {
+    if (!format_.values) return;
+    json_.key(name).beginObject();
+    json_.key(a).value(static_cast<double>(a_value));
+    json_.key(b).value(static_cast<double>(b_value));
+    json_.endObject();
+  }
+
   void nodeValue(const engine::Node* node) {
     if (node == nullptr) {
       json_.null();

@@ -14,34 +14,20 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "tests/support/replay_runner.h"
+#include "tests/support/trace_json.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-// Objects keep their members in document order, so the key order of a line can be checked.
-using Json = nlohmann::ordered_json;
+using testing_world::findDumpNode;
+using testing_world::Json;
 using testing_world::ScriptFrom;
 
-struct ReplayRun {
+struct ReplayRun : testing_world::TraceLines {
   int status = -1;
   std::string out;
   std::string err;
-  std::vector<Json> lines;
-  bool parsed = true;  // every stdout line is one JSON object
-
-  // The trace lines of one type (and op, when given).
-  std::vector<const Json*> of(const std::string& type, const std::string& op = "") const {
-    std::vector<const Json*> found;
-    for (const Json& line : lines) {
-      if (line.value("type", "") == type && (op.empty() || line.value("op", "") == op)) {
-        found.push_back(&line);
-      }
-    }
-    return found;
-  }
 };
 
 // Runs `hidden-objects replay OPTIONS SCRIPT` and reads its trace.
@@ -49,19 +35,7 @@ ReplayRun replay(const std::string& script, const std::vector<std::string>& opti
                  ScriptFrom from = ScriptFrom::File,
                  const std::vector<std::string>& environment = {}) {
   const testing_world::ReplayRun ran = testing_world::runReplay(script, options, from, environment);
-  ReplayRun run;
-  run.status = ran.status;
-  run.out = ran.out;
-  run.err = ran.err;
-  for (const std::string& line : ran.lines()) {
-    Json value = Json::parse(line, nullptr, false);
-    if (!value.is_object()) {
-      run.parsed = false;
-      value = Json::object();
-    }
-    run.lines.push_back(std::move(value));
-  }
-  return run;
+  return {testing_world::readTrace(ran.out), ran.status, ran.out, ran.err};
 }
 
 class ReplayHost : public ::testing::Test {
@@ -75,13 +49,6 @@ class ReplayHost : public ::testing::Test {
 
   fs::path dir_;
 };
-
-const Json* findNode(const Json& dump, const std::string& name) {
-  for (const Json& node : dump.at("nodes")) {
-    if (node.value("name", "") == name) return &node;
-  }
-  return nullptr;
-}
 
 TEST_F(ReplayHost, LaunchTraceFollowsTheStartUpOrderAndTheDumpDescribesTheTitle) {
   const ReplayRun run = replay("# just the launch\ndump\n");
@@ -138,13 +105,13 @@ TEST_F(ReplayHost, LaunchTraceFollowsTheStartUpOrderAndTheDumpDescribesTheTitle)
   EXPECT_EQ(dump.at("fields").at("scaleX").get<double>(), 1);
   EXPECT_EQ(dump.at("fields").at("sound_btn").get<std::string>(), "sound_btn");
 
-  const Json* sound = findNode(dump, "sound_btn");
+  const Json* sound = findDumpNode(dump, "sound_btn");
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->at("kind").get<std::string>(), "Sprite");
   EXPECT_EQ(sound->at("image").get<std::string>(), "main_sound_btn.png");
   EXPECT_NEAR(sound->at("position").at(0).get<double>(), -1026.231789, 1e-3);
   EXPECT_EQ(sound->at("visible").get<bool>(), true);
-  const Json* item = findNode(dump, "play_item");
+  const Json* item = findDumpNode(dump, "play_item");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->at("actions").get<double>(), 1);  // the pulse
   EXPECT_EQ(item->at("depth").get<double>(), 2);    // inside play_menu
@@ -330,7 +297,7 @@ TEST_F(ReplayHost, TapDesignMapsThroughTheWindowSizeAndTapUsesViewPixels) {
   EXPECT_EQ(dump.at("globals").at("MUSIC").get<double>(), 0);
   EXPECT_NEAR(dump.at("fields").at("touch_point").at("x").get<double>(), 73.768211 * 1.25, 1e-3);
   EXPECT_NEAR(dump.at("fields").at("touch_point").at("y").get<double>(), 74.416718 * 0.78125, 1e-3);
-  const Json* sound = findNode(dump, "sound_btn");
+  const Json* sound = findDumpNode(dump, "sound_btn");
   ASSERT_NE(sound, nullptr);
   EXPECT_NEAR(sound->at("position").at(0).get<double>(), 73.768211 * 1.25, 1e-3);
   // Pressed once: the uniform mean scale.

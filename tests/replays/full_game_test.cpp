@@ -10,47 +10,29 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "tests/replays/line_diff.h"
 #include "tests/replays/trace_text.h"
 #include "tests/support/replay_runner.h"
+#include "tests/support/trace_json.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using testing_world::findDumpNode;
+using testing_world::Json;
 
 const std::string kScript = std::string(HO_SOURCE_DIR) + "/tests/replays/full_game.txt";
 const std::string kGolden = std::string(HO_SOURCE_DIR) + "/tests/replays/full_game.golden";
 
-struct Replay {
+struct Replay : testing_world::TraceLines {
   int status = -1;
   std::string trace;
-  std::vector<Json> lines;
-
-  std::vector<const Json*> of(const std::string& type, const std::string& op = "") const {
-    std::vector<const Json*> found;
-    for (const Json& line : lines) {
-      if (line.value("type", "") == type && (op.empty() || line.value("op", "") == op)) {
-        found.push_back(&line);
-      }
-    }
-    return found;
-  }
 };
 
 // Runs the script through `hidden-objects replay` with a fresh store; the log echo on
 // standard error is not part of the trace.
 Replay replay(const std::string& script) {
   const testing_world::ReplayRun ran = testing_world::runReplayFile(script);
-  Replay run;
-  run.status = ran.status;
-  run.trace = ran.out;
-  for (const std::string& line : ran.lines()) {
-    Json value = Json::parse(line, nullptr, false);
-    if (value.is_object()) run.lines.push_back(std::move(value));
-  }
-  return run;
+  return {testing_world::readTrace(ran.out), ran.status, ran.out};
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -59,13 +41,6 @@ std::vector<std::string> splitLines(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
-}
-
-const Json* findNode(const Json& dump, const std::string& name) {
-  for (const Json& node : dump.at("nodes")) {
-    if (node.value("name", "") == name) return &node;
-  }
-  return nullptr;
 }
 
 TEST(FullGameReplay, PlaysFromLaunchThroughTwoLevelsAndBackToTheTitle) {
@@ -123,19 +98,19 @@ TEST(FullGameReplay, PlaysFromLaunchThroughTwoLevelsAndBackToTheTitle) {
 
   // Level 2 is locked on the first visit and open on the second.
   EXPECT_EQ(first_select.at("globals").at("LVL2_UNLOCK").get<double>(), 0);
-  ASSERT_NE(findNode(first_select, "locks[0]"), nullptr);
-  EXPECT_TRUE(findNode(first_select, "locks[0]")->at("visible").get<bool>());
+  ASSERT_NE(findDumpNode(first_select, "locks[0]"), nullptr);
+  EXPECT_TRUE(findDumpNode(first_select, "locks[0]")->at("visible").get<bool>());
   EXPECT_EQ(second_select.at("globals").at("LVL2_UNLOCK").get<double>(), 1);
-  EXPECT_FALSE(findNode(second_select, "locks[0]")->at("visible").get<bool>());
-  EXPECT_TRUE(findNode(second_select, "locks[1]")->at("visible").get<bool>());
+  EXPECT_FALSE(findDumpNode(second_select, "locks[0]")->at("visible").get<bool>());
+  EXPECT_TRUE(findDumpNode(second_select, "locks[1]")->at("visible").get<bool>());
   EXPECT_EQ(second_select.at("fields").at("page").get<double>(), 0);
 
   EXPECT_EQ(completed.at("fields").at("score").get<double>(), 100);
   EXPECT_EQ(completed.at("globals").at("LVL1_SCORE").get<double>(), 100);
-  EXPECT_NE(findNode(completed, "lc_home_item"), nullptr);
+  EXPECT_NE(findDumpNode(completed, "lc_home_item"), nullptr);
 
   EXPECT_EQ(lost.at("fields").at("score").get<double>(), -25);
-  EXPECT_NE(findNode(lost, "go_home_item"), nullptr);
+  EXPECT_NE(findDumpNode(lost, "go_home_item"), nullptr);
   EXPECT_EQ(lost.at("globals").at("LVL2_SCORE").get<double>(), 0);
   EXPECT_EQ(lost.at("globals").at("LVL3_UNLOCK").get<double>(), 0);
 
