@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "screens/design_space.h"
 
 // One command of a replay script, already checked: its arguments parse and are in range.
 struct ReplayCommand {
@@ -36,7 +37,7 @@ struct ReplayCommand {
 // point must lie on the view (the window size from launch; a new surface does not change it).
 struct ReplayScriptSettings {
   int fps = 60;
-  engine::Size view{1024, 768};
+  engine::Size view = screens::kDesignSize;
 };
 
 // Limits that keep one script, or one of its lines, from running or reading without end.

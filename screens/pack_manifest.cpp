@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "screens/design_space.h"
 #include "screens/level/ad_settings.h"
 #include "screens/level/level_catalogue.h"
 
@@ -13,8 +14,8 @@ using Kind = PackFileKind;
 using Rule = SizeRule::Kind;
 
 // The design space: one image pixel per design unit at scale 1.
-constexpr int kDesignWidth = 1024;
-constexpr int kDesignHeight = 768;
+constexpr int kDesignWidth = static_cast<int>(kDesignSize.width);
+constexpr int kDesignHeight = static_cast<int>(kDesignSize.height);
 
 SizeRule fillsScreen() {
   return {Rule::Exact, kDesignWidth, kDesignHeight, "",
