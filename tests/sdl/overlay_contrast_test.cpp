@@ -5,14 +5,12 @@
 
 #include <SDL_image.h>
 
-#include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/sdl/sdl_test_support.h"
+#include "tests/support/replay_runner.h"
+#include "tests/support/trace_json.h"
 #include "tools/contrast/contrast.h"
 
 namespace {
@@ -37,39 +35,28 @@ const char* const kFiveMisses =
     "tap-design 650 380\nwait 0.3\ntap-design 560 420\nwait 1.5\n";
 
 struct Overlay {
-  nlohmann::json nodes;
+  testing_world::Json dump;
   SDL_Surface* shot = nullptr;
 };
 
-// Runs `script`, then dumps the scene and draws it; the nodes and the picture.
+// Runs `script`, then dumps the scene and draws it; the dump and the picture.
 Overlay play(const sdl_tests::TempDir& dir, const std::string& script) {
   const std::string shot = dir.file("shot.png");
-  dir.write("script.txt", script + "dump\nscreenshot " + shot + "\n");
-  const std::string command = std::string(HO_PROGRAM) + " replay '" + dir.file("script.txt") +
-                              "' 2>/dev/null > '" + dir.file("trace.jsonl") + "'";
+  const testing_world::ReplayRun run =
+      testing_world::runReplay(script + "dump\nscreenshot " + shot + "\n");
   Overlay overlay;
-  if (std::system(command.c_str()) != 0) return overlay;
-  std::ifstream trace(dir.file("trace.jsonl"));
-  std::string line;
-  while (std::getline(trace, line)) {
-    const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-    if (!event.is_discarded() && event["type"] == "dump") overlay.nodes = event["nodes"];
-  }
+  if (run.status != 0) return overlay;
+  const testing_world::TraceLines trace = testing_world::readTrace(run.out);
+  if (const auto dumps = trace.of("dump"); !dumps.empty()) overlay.dump = *dumps.back();
   overlay.shot = IMG_Load(shot.c_str());
   return overlay;
 }
 
-const nlohmann::json* findNode(const nlohmann::json& nodes, const std::string& name) {
-  for (const nlohmann::json& node : nodes) {
-    if (node["name"] == name) return &node;
-  }
-  return nullptr;
-}
-
 // The middle of a node's box in screenshot pixels (origin top left): `wide` and `high` of its
 // width and height around its centre, where a caption or a number sits.
-SDL_Rect middleOf(const nlohmann::json& node, double wide, double high) {
-  const double x = node["box"][0], y = node["box"][1], w = node["box"][2], h = node["box"][3];
+SDL_Rect middleOf(const testing_world::Json& node, double wide, double high) {
+  const testing_world::Json& box = node.at("box");
+  const double x = box.at(0), y = box.at(1), w = box.at(2), h = box.at(3);
   const double cx = x + w / 2, cy = kWindowHeight - (y + h / 2);
   return {static_cast<int>(cx - w * wide / 2), static_cast<int>(cy - h * high / 2),
           static_cast<int>(w * wide), static_cast<int>(h * high)};
@@ -83,7 +70,7 @@ struct TextSpot {
 void expectReadable(const Overlay& overlay, const std::vector<TextSpot>& spots) {
   ASSERT_NE(overlay.shot, nullptr);
   for (const TextSpot& spot : spots) {
-    const nlohmann::json* node = findNode(overlay.nodes, spot.node);
+    const testing_world::Json* node = testing_world::findDumpNode(overlay.dump, spot.node);
     ASSERT_NE(node, nullptr) << spot.node;
     const contrast::Measure m =
         contrast::measure(overlay.shot, middleOf(*node, spot.wide, spot.high));
