@@ -6,61 +6,29 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 
+#include "engine/asset_file.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/store_file.h"
 
 #if __has_include(<unistd.h>)
 #include <fcntl.h>
 #include <unistd.h>
 #define HO_HAVE_FSYNC 1
 #endif
+#if __has_include(<sys/file.h>)
+#include <sys/file.h>
+#define HO_HAVE_FLOCK 1
+#endif
 
 namespace engine {
 namespace {
 
-constexpr const char* kHeader = "hidden-objects-store 1";
-constexpr const char* kTrailerPrefix = "checksum ";
 // Far beyond any real store; a larger file is garbage and is not read into memory.
-constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
-
-// FNV-1a (64 bits) over the content before the trailer line.
-std::uint64_t checksum(std::string_view text) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-std::string serialize(const std::map<std::string, int>& values) {
-  std::string body = std::string(kHeader) + "\n";
-  for (const auto& [key, value] : values) body += key + "=" + std::to_string(value) + "\n";
-  char trailer[48];
-  std::snprintf(trailer, sizeof trailer, "%s%016llx\n", kTrailerPrefix,
-                static_cast<unsigned long long>(checksum(body)));
-  return body + trailer;
-}
-
-// A decimal int written by serialize: optional '-', digits, no leading zeros or spaces.
-bool parseValue(std::string_view text, int& out) {
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return false;
-  std::int64_t magnitude = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    magnitude = magnitude * 10 + (c - '0');
-  }
-  std::int64_t value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    return false;
-  }
-  out = static_cast<int>(value);
-  return true;
-}
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+// Links followed from the store's path to its file, at most.
+constexpr int kMaxLinks = 40;
 
 enum class Load { Missing, Good, Damaged };
 
@@ -70,65 +38,31 @@ struct Loaded {
   std::string reason;  // why it is damaged (Damaged)
 };
 
-Loaded damaged(const char* reason) {
-  return {Load::Damaged, {}, reason};
-}
-
 // Reads and checks the file at `path`; on success `values` holds its content.
 Loaded loadFile(const std::string& path, std::map<std::string, int>& values) {
   std::error_code ec;
-  std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return {};
-  if (ec) return damaged("cannot be examined");
-  if (status.type() != std::filesystem::file_type::regular) return damaged("is not a file");
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return damaged("cannot be read");
-  if (size > kMaxFileBytes) return damaged("is far too large");
+  if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) return {};
+  Loaded loaded;
+  if (!readRegularFile(path, kMaxFileBytes, loaded.text, loaded.reason) ||
+      !parseStore(loaded.text, values, loaded.reason)) {
+    return {Load::Damaged, {}, loaded.reason};
+  }
+  loaded.state = Load::Good;
+  return loaded;
+}
 
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
-    return damaged("cannot be read");
+// The file a path names once its symbolic links are followed (the last one may dangle: the
+// file it names is then created). Empty when the links go round or run too deep.
+std::string followLinks(const std::string& path) {
+  std::filesystem::path p = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(p, ec)) return p.string();
+    const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+    if (ec) return {};
+    p = target.is_absolute() ? target : p.parent_path() / target;
   }
-  // The last line is the trailer; everything before it is checked by it.
-  if (text.size() < 2 || text.back() != '\n') return damaged("has no complete last line");
-  std::size_t trailer = text.rfind('\n', text.size() - 2);
-  trailer = trailer == std::string::npos ? 0 : trailer + 1;
-  std::string_view body(text.data(), trailer);
-  std::string_view last(text.data() + trailer, text.size() - trailer - 1);
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "%s%016llx", kTrailerPrefix,
-                static_cast<unsigned long long>(checksum(body)));
-  if (last.substr(0, std::strlen(kTrailerPrefix)) != kTrailerPrefix) {
-    return damaged("has no checksum line");
-  }
-  if (last != expected) return damaged("fails its checksum");
-
-  std::map<std::string, int> parsed;
-  std::size_t pos = 0;
-  bool header = true;
-  while (pos < body.size()) {
-    std::size_t end = body.find('\n', pos);
-    std::string_view line = body.substr(pos, end - pos);
-    pos = end + 1;
-    if (header) {
-      if (line != kHeader) return damaged("has an unknown header");
-      header = false;
-      continue;
-    }
-    std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return damaged("has a line without '='");
-    std::string key(line.substr(0, eq));
-    int value = 0;
-    if (!KeyValueStore::isValidKey(key) || !parseValue(line.substr(eq + 1), value)) {
-      return damaged("has a malformed line");
-    }
-    if (!parsed.empty() && !(parsed.rbegin()->first < key)) return damaged("has keys out of order");
-    parsed.emplace_hint(parsed.end(), std::move(key), value);
-  }
-  if (header) return damaged("has no header");
-  values = std::move(parsed);
-  return {Load::Good, std::move(text), {}};
+  return {};
 }
 
 // Makes a rename in `path`'s folder durable (POSIX keeps it in the folder's metadata).
@@ -199,21 +133,97 @@ std::string printable(const std::string& key) {
 
 }  // namespace
 
-bool KeyValueStore::isValidKey(const std::string& key) {
-  if (key.empty()) return false;
-  for (unsigned char c : key) {
-    if (c < 0x20 || c == 0x7F || c == '=') return false;
+const char* storeRefusal(StoreOpen state) {
+  switch (state) {
+    case StoreOpen::NotAFile:
+      return "is not a file";
+    case StoreOpen::InUse:
+      return "is in use by another copy of the game";
+    case StoreOpen::Ok:
+    case StoreOpen::Recovered:
+      break;
   }
-  return true;
+  return nullptr;
 }
 
-bool KeyValueStore::open(const std::string& path) {
+KeyValueStore::~KeyValueStore() {
+  unlock();
+}
+
+bool KeyValueStore::isValidKey(const std::string& key) {
+  return isValidStoreKey(key);
+}
+
+void KeyValueStore::unlock() {
+#ifdef HO_HAVE_FSYNC
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // closing releases the lock
+#endif
+  lock_fd_ = -1;
+}
+
+StoreOpen KeyValueStore::claim(const std::string& path, std::string& file, int& lock_fd) {
+  lock_fd = -1;
+  // Flushes write through a link to the file it names, so the link stays a link.
+  file = followLinks(path);
+  std::error_code ec;
+  const auto type = std::filesystem::status(file, ec).type();
+  if (file.empty() || (type != std::filesystem::file_type::not_found &&
+                       type != std::filesystem::file_type::regular)) {
+    // A folder (or a device, a pipe) is the user's, not a damaged store: it is left alone.
+    file.clear();
+    return StoreOpen::NotAFile;
+  }
+#if defined(HO_HAVE_FSYNC) && defined(HO_HAVE_FLOCK)
+  // A folder where no lock file can be made cannot take the store's file either: flushes
+  // will say so. Only another holder of the lock refuses the store.
+  lock_fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock_fd >= 0 && ::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(lock_fd);
+    lock_fd = -1;
+    if (held) {
+      file.clear();
+      return StoreOpen::InUse;
+    }
+  }
+#endif
+  return StoreOpen::Ok;
+}
+
+StoreOpen KeyValueStore::probe(const std::string& path) {
+  if (path.empty()) return StoreOpen::Ok;
+  std::string file;
+  int lock_fd = -1;
+  const StoreOpen state = claim(path, file, lock_fd);
+#ifdef HO_HAVE_FSYNC
+  if (lock_fd >= 0) ::close(lock_fd);
+#endif
+  return state;
+}
+
+void KeyValueStore::close() {
+  unlock();
+  path_.clear();
+  file_.clear();
+  state_ = StoreOpen::Ok;
+}
+
+StoreOpen KeyValueStore::open(const std::string& path) {
+  unlock();
   path_ = path;
+  file_.clear();
   values_.clear();
-  if (path.empty()) return true;
-  const std::string bak = path + ".bak";
-  Loaded main = loadFile(path, values_);
-  if (main.state == Load::Good) return true;
+  state_ = StoreOpen::Ok;
+  if (path.empty()) return state_;
+
+  // A refusal is the caller's to report (a host stops with its own line); every flush logs
+  // that nothing was saved.
+  state_ = claim(path, file_, lock_fd_);
+  if (state_ != StoreOpen::Ok) return state_;
+
+  const std::string bak = file_ + ".bak";
+  Loaded main = loadFile(file_, values_);
+  if (main.state == Load::Good) return state_;
   if (main.state == Load::Missing) {
     // Only the fallback copy is left when the file was removed behind the store's back.
     std::map<std::string, int> saved;
@@ -222,13 +232,13 @@ bool KeyValueStore::open(const std::string& path) {
       log("store: \"%s\" is missing; restored %zu keys from \"%s\"", path.c_str(), values_.size(),
           bak.c_str());
     }
-    return true;
+    return state_;
   }
 
   // Damaged: keep it for inspection, then take the fallback copy if that is good.
-  const std::string aside = path + ".damaged";
+  const std::string aside = file_ + ".damaged";
   std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
+  std::filesystem::rename(file_, aside, ec);
   const char* kept = ec ? "could not be moved to" : "kept as";
   std::map<std::string, int> saved;
   if (loadFile(bak, saved).state == Load::Good) {
@@ -240,7 +250,7 @@ bool KeyValueStore::open(const std::string& path) {
     log("store: \"%s\" %s (%s \"%s\"); no good copy in \"%s\", starting empty", path.c_str(),
         main.reason.c_str(), kept, aside.c_str(), bak.c_str());
   }
-  return false;
+  return state_ = StoreOpen::Recovered;
 }
 
 int KeyValueStore::getInteger(const std::string& key) const {
@@ -260,15 +270,21 @@ void KeyValueStore::setInteger(const std::string& key, int value) {
 bool KeyValueStore::flush() {
   // The observer hears of the flush once the file is in place (or the failure logged), so a
   // host that copies the file elsewhere after a flush copies the new one.
-  const bool written = path_.empty() || writeFile();
-  if (observer_ != nullptr) observer_->flushed();
+  bool written = true;
+  if (isRefused()) {
+    log("store: progress not saved: \"%s\" %s", path_.c_str(), storeRefusal(state_));
+    written = false;
+  } else if (!path_.empty()) {
+    written = writeFile();
+  }
+  if (observer_ != nullptr) observer_->flushed(written);
   return written;
 }
 
 bool KeyValueStore::writeFile() {
-  const std::string text = serialize(values_);
-  const std::string tmp = path_ + ".tmp";
-  const std::string bak = path_ + ".bak";
+  const std::string text = serializeStore(values_);
+  const std::string tmp = file_ + ".tmp";
+  const std::string bak = file_ + ".bak";
   std::string error;
 
   if (!writeSynced(tmp, text, error)) {
@@ -277,20 +293,20 @@ bool KeyValueStore::writeFile() {
     return false;
   }
   // The file being replaced becomes the fallback copy, if it is good. It is copied rather than
-  // renamed, so that "<path>" exists at every moment.
+  // renamed, so that the file exists at every moment.
   std::map<std::string, int> previous;
-  Loaded current = loadFile(path_, previous);
+  Loaded current = loadFile(file_, previous);
   if (current.state == Load::Good && !writeSynced(bak, current.text, error)) {
     log("store: cannot keep the fallback copy \"%s\": %s", bak.c_str(), error.c_str());
   }
   std::error_code ec;
-  std::filesystem::rename(tmp, path_, ec);
+  std::filesystem::rename(tmp, file_, ec);
   if (ec) {
-    log("store: cannot replace \"%s\": %s", path_.c_str(), ec.message().c_str());
+    log("store: cannot replace \"%s\": %s", file_.c_str(), ec.message().c_str());
     std::remove(tmp.c_str());
     return false;
   }
-  syncFolderOf(path_);
+  syncFolderOf(file_);
   return true;
 }
 

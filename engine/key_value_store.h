@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -7,27 +8,59 @@ namespace engine {
 
 class StoreObserver;
 
-// Integers by key, kept in a file. The file is text: a header line, one `key=value` line per
-// key in key order, and a trailer line with a checksum of everything before it, so that a
-// torn or garbage file is recognised.
+// How opening the store went.
+enum class StoreOpen : std::uint8_t {
+  Ok,         // the file was loaded, or there is none yet (an empty store)
+  Recovered,  // the file was damaged: kept aside, and the fallback copy (or nothing) loaded
+  NotAFile,   // the path names a folder or another thing that is not a file: left alone
+  InUse,      // another copy of the game holds the store
+};
+
+// Why a store was refused, as a phrase after its path ("is not a file"); null when it was not.
+const char* storeRefusal(StoreOpen state);
+
+// Integers by key, kept in a file (the format is in store_file.h).
 //
-// A flush never leaves a torn file: the new content goes to "<path>.tmp" and is synced; the
-// file it replaces, when good, is copied to "<path>.bak"; then the temporary file is renamed
-// over "<path>", so "<path>" always holds either the old or the new content. Opening a damaged
-// file logs one line, keeps the damaged file aside as "<path>.damaged" and falls back to
-// "<path>.bak" when that is good; progress is never silently wiped.
+// A flush never leaves a torn file: the new content goes to "<file>.tmp" and is synced; the
+// file it replaces, when good, is copied to "<file>.bak"; then the temporary file is renamed
+// over "<file>", so "<file>" always holds either the old or the new content. "<file>" is the
+// store's path with its symbolic links followed: a flush writes through a link to the file it
+// names, and the link stays. Opening a damaged file logs one line, keeps the damaged file
+// aside as "<file>.damaged" and falls back to "<file>.bak" when that is good; progress is
+// never silently wiped.
+//
+// While open, the store holds an exclusive lock ("<file>.lock"), so two copies of the game
+// never write one store over each other: the second is refused (InUse). A refused store,
+// like one whose path is not a file, reads nothing, works in memory and refuses every flush
+// with a log line; its path is never written or renamed. `open` reports the refusal as its
+// value, with no log line: the host says it in its own words.
 class KeyValueStore {
  public:
-  // Loads the store at `path`; an empty path keeps the store in memory only. A missing file is
-  // an empty store (or the fallback copy, when one was left). Returns false when the file was
-  // damaged or unreadable; the store then holds the fallback copy or nothing, and still works.
-  bool open(const std::string& path);
+  KeyValueStore() = default;
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // Loads the store at `path` (releasing any store opened before); an empty path keeps the
+  // store in memory only. A missing file is an empty store (or the fallback copy, when one
+  // was left).
+  StoreOpen open(const std::string& path);
+  // What `open` would say about taking the store at `path`, without loading it or keeping it:
+  // NotAFile, InUse, or Ok. A host asks before it opens a window, so a second copy of the
+  // game stops at once.
+  static StoreOpen probe(const std::string& path);
+  // Lets go of the file (and its lock, so another copy may take it); the values stay, in
+  // memory only.
+  void close();
+  // What the last `open` gave.
+  StoreOpen state() const { return state_; }
+  bool isRefused() const { return state_ == StoreOpen::NotAFile || state_ == StoreOpen::InUse; }
   // The value of `key`, 0 when absent.
   int getInteger(const std::string& key) const;
   // Keys are printable text without '='; any other key is refused with a log line.
   void setInteger(const std::string& key, int value);
   // Writes the store to its file; false (with a log line) when it could not. The values stay
-  // in memory either way, so a later flush can still save them.
+  // in memory either way, so the next flush tries again. The observer hears the result.
   bool flush();
   const std::string& path() const { return path_; }
   void setObserver(StoreObserver* observer) { observer_ = observer; }
@@ -37,8 +70,16 @@ class KeyValueStore {
 
  private:
   bool writeFile();
+  // Follows `path` to its file and takes the file's lock: Ok with `file` and `lock_fd` set
+  // (the descriptor -1 where no lock file can be made), or the refusal.
+  static StoreOpen claim(const std::string& path, std::string& file, int& lock_fd);
+  void unlock();
+
   std::map<std::string, int> values_;
-  std::string path_;
+  std::string path_;  // as given
+  std::string file_;  // the file it names; empty in memory or when refused
+  StoreOpen state_ = StoreOpen::Ok;
+  int lock_fd_ = -1;
   StoreObserver* observer_ = nullptr;
 };
 

@@ -80,7 +80,9 @@ class StoreObserver {
  public:
   virtual ~StoreObserver() = default;
   virtual void stored(const std::string& key, int value) = 0;
-  virtual void flushed() = 0;
+  // After every flush: `ok` is false when the store could not be written (the failure is
+  // logged; the values stay in memory and the next flush tries again).
+  virtual void flushed(bool ok) = 0;
 };
 
 class SceneObserver {

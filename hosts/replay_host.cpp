@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/key_value_store.h"
 #include "hosts/replay_options.h"
 #include "hosts/replay_script.h"
 #include "hosts/replay_session.h"
@@ -93,6 +94,11 @@ int runReplay(int argc, char** argv) {
 
   ReplaySession session(options.fps, printLine);
   engine::install(session.backend().platform(), {assets, store});
+  if (const char* refused = engine::storeRefusal(engine::store().state())) {
+    std::fprintf(stderr, "hidden-objects replay: --store '%s' %s\n", store.c_str(), refused);
+    engine::shutdown();
+    return 2;
+  }
   session.launch(options.width, options.height);
   bool ok = true;
   for (const ReplayCommand& command : commands) {

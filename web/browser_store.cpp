@@ -84,7 +84,9 @@ void BrowserStore::loaded(bool ok) {
   if (!ok) std::fprintf(stderr, "store: progress is kept for this session only\n");
 }
 
-void BrowserStore::flushed() {
+void BrowserStore::flushed(bool ok) {
+  // A failed flush left nothing new to copy into the browser's storage.
+  if (!ok) return;
   ++requested_;
   if (state_ == State::Persistent) ho_idbfs_request_sync();
 }

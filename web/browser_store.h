@@ -24,7 +24,7 @@ class BrowserStore : public engine::StoreObserver {
   bool ready() const { return state_ == State::Persistent || state_ == State::SessionOnly; }
 
   // Syncs after the flush that calls it has written the file.
-  void flushed() override;
+  void flushed(bool ok) override;
   void stored(const std::string&, int) override {}
 
   // Flushes requested; flushes whose content has reached IndexedDB; failed syncs.

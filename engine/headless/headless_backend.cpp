@@ -107,8 +107,9 @@ void HeadlessBackend::write(const std::string& line) {
 void HeadlessBackend::stored(const std::string& key, int value) {
   record("store", "set", key, value);
 }
-void HeadlessBackend::flushed() {
+void HeadlessBackend::flushed(bool ok) {
   record("store", "flush");
+  events_.back().failed = !ok;
 }
 
 void HeadlessBackend::sceneChanged(const char* op, const std::string& name) {

@@ -11,12 +11,13 @@ namespace engine {
 // One thing the game made the platform do, stamped with the director's virtual time.
 struct Event {
   double t = 0;
-  std::string type;   // "audio", "url", "log", "store", "graphics", "notification", "scene"
-  std::string op;     // audio: playMusic, setMusicVolume, pauseMusic, resumeMusic, playEffect,
-                      // pauseAllEffects, resumeAllEffects; store: set, flush; scene: run, replace
-  std::string text;   // file, key, url, log line, step, notification or layer name
-  double value = 0;   // volume, stored value
-  bool loop = false;  // playMusic
+  std::string type;     // "audio", "url", "log", "store", "graphics", "notification", "scene"
+  std::string op;       // audio: playMusic, setMusicVolume, pauseMusic, resumeMusic, playEffect,
+                        // pauseAllEffects, resumeAllEffects; store: set, flush; scene: run, replace
+  std::string text;     // file, key, url, log line, step, notification or layer name
+  double value = 0;     // volume, stored value
+  bool loop = false;    // playMusic
+  bool failed = false;  // store flush: the file could not be written
 };
 
 // The recording backend: draws nothing, reads real image sizes (PNG, JPEG and GIF headers),
@@ -61,7 +62,7 @@ class HeadlessBackend : public ImageLoader,
   void openUrl(const std::string& url) override;
   void write(const std::string& line) override;
   void stored(const std::string& key, int value) override;
-  void flushed() override;
+  void flushed(bool ok) override;
   void sceneChanged(const char* op, const std::string& name) override;
   void posted(const std::string& name) override;
 

@@ -128,6 +128,23 @@ class Lifecycle {
   bool background_ = false;
 };
 
+// Says in one line why the store cannot be used and gives the exit status: 1 when the game is
+// already running, 2 when --store is not a file; 0 when the store is free.
+int refusedStore(engine::StoreOpen state, const std::string& store) {
+  if (state == engine::StoreOpen::InUse) {
+    std::fprintf(stderr,
+                 "hidden-objects play: the game is already running (its progress '%s' is in "
+                 "use)\n",
+                 store.c_str());
+    return 1;
+  }
+  if (const char* refused = engine::storeRefusal(state)) {
+    std::fprintf(stderr, "hidden-objects play: --store '%s' %s\n", store.c_str(), refused);
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runPlay(int argc, char** argv) {
@@ -151,6 +168,12 @@ int runPlay(int argc, char** argv) {
   }
   if (options.assets.empty()) options.assets = desktop::defaultAssetDir();
   if (options.store.empty()) options.store = desktop::defaultStorePath();
+  // Two copies on one store would save over each other's progress: a second one stops here,
+  // before its window opens.
+  if (const int status = refusedStore(engine::KeyValueStore::probe(options.store), options.store)) {
+    SDL_Quit();
+    return status;
+  }
 
   engine::sdl::SdlBackend::Options backend_options;
   backend_options.target = engine::sdl::SdlBackend::Target::Window;
@@ -170,6 +193,13 @@ int runPlay(int argc, char** argv) {
     audio.openInBackground(audio.effectFilesInAssets());
   const engine::Size drawable = backend->drawableSize();
   engine::install(backend->platform(), {options.assets, options.store});
+  // A copy that took the store between the first look and now.
+  if (const int status = refusedStore(engine::store().state(), options.store)) {
+    engine::shutdown();
+    backend.reset();
+    SDL_Quit();
+    return status;
+  }
   hoModuleLoad(nullptr);
   hoNativeInit(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
   engine::director().setRedrawEveryFrame(options.redraw_every_frame);

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/engine.h"
@@ -15,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::StoreOpen;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,7 +53,7 @@ struct KeyValueStoreTest : ::testing::Test {
   // Two flushes: "<path>" holds `latest`, "<path>.bak" holds `previous` for key "k".
   void writeTwoGenerations(int previous, int latest) {
     engine::KeyValueStore store;
-    ASSERT_TRUE(store.open(path));
+    ASSERT_EQ(store.open(path), StoreOpen::Ok);
     store.setInteger("k", previous);
     ASSERT_TRUE(store.flush());
     store.setInteger("k", latest);
@@ -61,7 +64,7 @@ struct KeyValueStoreTest : ::testing::Test {
 
 TEST_F(KeyValueStoreTest, ValuesPersistAcrossReopenInASortedTextFile) {
   engine::KeyValueStore store;
-  EXPECT_TRUE(store.open(path));  // a missing file is an empty store
+  EXPECT_EQ(store.open(path), StoreOpen::Ok);  // a missing file is an empty store
   EXPECT_EQ(store.path(), path);
   EXPECT_EQ(store.getInteger("get_Hints"), 0);
   store.setInteger("get_score", -25);
@@ -72,9 +75,10 @@ TEST_F(KeyValueStoreTest, ValuesPersistAcrossReopenInASortedTextFile) {
   store.setInteger("get_Hints", 4);  // overwritten
   ASSERT_TRUE(store.flush());
   EXPECT_FALSE(fs::exists(path + ".tmp"));
+  store.close();
 
   engine::KeyValueStore again;
-  EXPECT_TRUE(again.open(path));
+  EXPECT_EQ(again.open(path), StoreOpen::Ok);
   EXPECT_EQ(again.getInteger("get_Hints"), 4);
   EXPECT_EQ(again.getInteger("get_score"), -25);
   EXPECT_EQ(again.getInteger("min"), INT_MIN);
@@ -94,7 +98,7 @@ TEST_F(KeyValueStoreTest, ValuesPersistAcrossReopenInASortedTextFile) {
 
 TEST_F(KeyValueStoreTest, InMemoryStoreWritesNoFile) {
   engine::KeyValueStore store;
-  EXPECT_TRUE(store.open(""));
+  EXPECT_EQ(store.open(""), StoreOpen::Ok);
   store.setInteger("a", 1);
   EXPECT_TRUE(store.flush());
   EXPECT_EQ(store.getInteger("a"), 1);
@@ -104,10 +108,10 @@ TEST_F(KeyValueStoreTest, InMemoryStoreWritesNoFile) {
 TEST_F(KeyValueStoreTest, FlushKeepsThePreviousGoodFileAsBackup) {
   writeTwoGenerations(1, 2);
   engine::KeyValueStore backup;
-  EXPECT_TRUE(backup.open(path + ".bak"));
+  EXPECT_EQ(backup.open(path + ".bak"), StoreOpen::Ok);
   EXPECT_EQ(backup.getInteger("k"), 1);
   engine::KeyValueStore main;
-  EXPECT_TRUE(main.open(path));
+  EXPECT_EQ(main.open(path), StoreOpen::Ok);
   EXPECT_EQ(main.getInteger("k"), 2);
 }
 
@@ -132,7 +136,7 @@ TEST_F(KeyValueStoreTest, EveryTornOrGarbageFileFallsBackToTheBackup) {
     backend.clearEvents();
     writeFile(path, text);
     engine::KeyValueStore store;
-    EXPECT_FALSE(store.open(path)) << "content: " << text;
+    EXPECT_EQ(store.open(path), StoreOpen::Recovered) << "content: " << text;
     EXPECT_EQ(store.getInteger("k"), 1) << "content: " << text;
     EXPECT_EQ(readFile(path + ".damaged"), text);  // kept aside, byte for byte
     EXPECT_FALSE(fs::exists(path));
@@ -146,7 +150,7 @@ TEST_F(KeyValueStoreTest, DamagedFileWithoutGoodBackupStartsEmptyAndKeepsTheFile
   writeFile(path, "torn");
   writeFile(path + ".bak", "also torn");
   engine::KeyValueStore store;
-  EXPECT_FALSE(store.open(path));
+  EXPECT_EQ(store.open(path), StoreOpen::Recovered);
   EXPECT_EQ(store.getInteger("k"), 0);
   EXPECT_EQ(readFile(path + ".damaged"), "torn");
   EXPECT_EQ(backend.logLines().size(), 1u);
@@ -154,23 +158,25 @@ TEST_F(KeyValueStoreTest, DamagedFileWithoutGoodBackupStartsEmptyAndKeepsTheFile
   // The store still works, and saving it does not overwrite the kept copies.
   store.setInteger("k", 5);
   EXPECT_TRUE(store.flush());
+  store.close();
   engine::KeyValueStore reopened;
-  EXPECT_TRUE(reopened.open(path));
+  EXPECT_EQ(reopened.open(path), StoreOpen::Ok);
   EXPECT_EQ(reopened.getInteger("k"), 5);
   EXPECT_EQ(readFile(path + ".damaged"), "torn");
 }
 
 TEST_F(KeyValueStoreTest, AChangedValueWithoutABackupFailsTheChecksumAndStartsEmpty) {
   engine::KeyValueStore store;
-  ASSERT_TRUE(store.open(path));
+  ASSERT_EQ(store.open(path), StoreOpen::Ok);
   store.setInteger("get_LVL1_SCORE", 40);
   ASSERT_TRUE(store.flush());  // the only generation: no backup yet
+  store.close();
   std::string text = readFile(path);
   text[text.find("40")] = '9';  // same length, wrong checksum
   writeFile(path, text);
   backend.clearEvents();
   engine::KeyValueStore reopened;
-  EXPECT_FALSE(reopened.open(path));
+  EXPECT_EQ(reopened.open(path), StoreOpen::Recovered);
   EXPECT_EQ(reopened.getInteger("get_LVL1_SCORE"), 0);
   EXPECT_EQ(readFile(path + ".damaged"), text);
   EXPECT_EQ(backend.logLines().size(), 1u);
@@ -181,12 +187,12 @@ TEST_F(KeyValueStoreTest, RecoveredValuesAreSavedByTheNextFlush) {
   writeFile(path, "garbage");
   {
     engine::KeyValueStore store;
-    EXPECT_FALSE(store.open(path));
+    EXPECT_EQ(store.open(path), StoreOpen::Recovered);
     store.setInteger("other", 9);
     EXPECT_TRUE(store.flush());
   }
   engine::KeyValueStore reopened;
-  EXPECT_TRUE(reopened.open(path));
+  EXPECT_EQ(reopened.open(path), StoreOpen::Ok);
   EXPECT_EQ(reopened.getInteger("k"), 1);
   EXPECT_EQ(reopened.getInteger("other"), 9);
 }
@@ -195,7 +201,7 @@ TEST_F(KeyValueStoreTest, MissingFileWithABackupRestoresIt) {
   writeTwoGenerations(1, 2);
   fs::remove(path);  // as if the process died between the two renames of a flush
   engine::KeyValueStore store;
-  EXPECT_TRUE(store.open(path));
+  EXPECT_EQ(store.open(path), StoreOpen::Ok);
   EXPECT_EQ(store.getInteger("k"), 1);
 }
 
@@ -203,7 +209,7 @@ TEST_F(KeyValueStoreTest, LeftoverTemporaryFileIsIgnored) {
   writeTwoGenerations(1, 2);
   writeFile(path + ".tmp", "half written");
   engine::KeyValueStore store;
-  EXPECT_TRUE(store.open(path));
+  EXPECT_EQ(store.open(path), StoreOpen::Ok);
   EXPECT_EQ(store.getInteger("k"), 2);
   store.setInteger("k", 3);
   EXPECT_TRUE(store.flush());
@@ -224,8 +230,9 @@ TEST_F(KeyValueStoreTest, RefusesKeysTheFileCannotHold) {
     EXPECT_NE(backend.logLines()[0].find("refused key"), std::string::npos);
   }
   EXPECT_TRUE(store.flush());
+  store.close();
   engine::KeyValueStore reopened;
-  EXPECT_TRUE(reopened.open(path));  // nothing refused reached the file
+  EXPECT_EQ(reopened.open(path), StoreOpen::Ok);  // nothing refused reached the file
 }
 
 TEST_F(KeyValueStoreTest, ObserverSeesEverySetAndEveryFlushOfAFileOrAnInMemoryStore) {
@@ -257,7 +264,7 @@ TEST_F(KeyValueStoreTest, ObserverHearsOfTheFlushOnceTheNewFileIsInPlace) {
     std::string path;
     std::string seen;
     void stored(const std::string&, int) override {}
-    void flushed() override { seen = readFile(path); }
+    void flushed(bool) override { seen = readFile(path); }
   } copier;
   copier.path = path;
   engine::KeyValueStore store;
@@ -268,23 +275,141 @@ TEST_F(KeyValueStoreTest, ObserverHearsOfTheFlushOnceTheNewFileIsInPlace) {
   EXPECT_NE(copier.seen.find("get_LVL4_SCORE=80"), std::string::npos);
 }
 
-TEST_F(KeyValueStoreTest, FailedFlushLogsAndKeepsTheValues) {
+// A flush that fails says so (its return, one log line, the observer) and keeps the values;
+// the next flush tries again and saves them.
+TEST_F(KeyValueStoreTest, AFailedFlushKeepsTheValuesAndTheNextOneTriesAgain) {
+  const fs::path folder = dir / "not yet";
+  const std::string file = (folder / "progress.store").string();
   engine::KeyValueStore store;
-  const std::string unwritable = (dir / "no such folder" / "progress.store").string();
-  EXPECT_TRUE(store.open(unwritable));
+  store.setObserver(&backend);
+  EXPECT_EQ(store.open(file), StoreOpen::Ok);
   store.setInteger("a", 1);
+  backend.clearEvents();
   EXPECT_FALSE(store.flush());
   EXPECT_EQ(store.getInteger("a"), 1);
   ASSERT_EQ(backend.logLines().size(), 1u);
   EXPECT_NE(backend.logLines()[0].find("cannot write"), std::string::npos);
+  ASSERT_EQ(backend.eventsOf("store", "flush").size(), 1u);
+  EXPECT_TRUE(backend.eventsOf("store", "flush")[0].failed);
+
+  fs::create_directories(folder);
+  backend.clearEvents();
+  EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(backend.logLines().empty());
+  EXPECT_FALSE(backend.eventsOf("store", "flush")[0].failed);
+  engine::KeyValueStore reopened;
+  EXPECT_EQ(reopened.open(file), StoreOpen::Ok);
+  EXPECT_EQ(reopened.getInteger("a"), 1);
 }
 
-TEST_F(KeyValueStoreTest, AFolderInThePlaceOfTheFileIsDamageNotACrash) {
-  fs::create_directories(path);
-  engine::KeyValueStore store;
-  EXPECT_FALSE(store.open(path));
-  EXPECT_EQ(store.getInteger("k"), 0);
-  EXPECT_EQ(backend.logLines().size(), 1u);
+// Two copies of the game on one store would write their stale values over each other's: the
+// second is refused while the first holds it, here and in another process.
+TEST_F(KeyValueStoreTest, ASecondCopyIsRefusedTheStoreWhileTheFirstHoldsIt) {
+  {
+    engine::KeyValueStore first;
+    ASSERT_EQ(first.open(path), StoreOpen::Ok);
+    first.setInteger("get_LVL1_SCORE", 100);
+    ASSERT_TRUE(first.flush());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::KeyValueStore other;
+      ::_exit(other.open(path) == StoreOpen::InUse && !other.flush() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process got the store";
+
+    EXPECT_EQ(engine::KeyValueStore::probe(path), StoreOpen::InUse);
+    backend.clearEvents();
+    engine::KeyValueStore second;
+    EXPECT_EQ(second.open(path), StoreOpen::InUse);
+    EXPECT_TRUE(second.isRefused());
+    EXPECT_EQ(second.getInteger("get_LVL1_SCORE"), 0);  // nothing read
+    second.setInteger("get_LVL1_SCORE", 95);
+    EXPECT_FALSE(second.flush());  // nothing written
+    ASSERT_EQ(backend.logLines().size(), 1u);  // the flush's; the refusal is a value
+    EXPECT_NE(backend.logLines()[0].find("not saved"), std::string::npos);
+    EXPECT_NE(backend.logLines()[0].find("in use by another copy of the game"), std::string::npos);
+  }
+  // Once the first has gone, the store opens again, with the first copy's values; a probe
+  // looks without holding it.
+  EXPECT_EQ(engine::KeyValueStore::probe(path), StoreOpen::Ok);
+  engine::KeyValueStore later;
+  EXPECT_EQ(later.open(path), StoreOpen::Ok);
+  EXPECT_EQ(later.getInteger("get_LVL1_SCORE"), 100);
+}
+
+// A path that names something other than a file is the user's: refused, left as it is.
+TEST_F(KeyValueStoreTest, APathThatIsNotAFileIsRefusedAndNeverRenamed) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+    fs::file_type type;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& p) { fs::create_directories(p + "/inside"); },
+       fs::file_type::directory},
+      {"a named pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+       fs::file_type::fifo},
+      {"a link to a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+       fs::file_type::character},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path);
+    c.make(path);
+    backend.clearEvents();
+    EXPECT_EQ(engine::KeyValueStore::probe(path), StoreOpen::NotAFile);
+    engine::KeyValueStore store;
+    store.setObserver(&backend);
+    EXPECT_EQ(store.open(path), StoreOpen::NotAFile);
+    store.setInteger("k", 3);
+    EXPECT_EQ(store.getInteger("k"), 3);  // it still works, in memory
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(fs::status(path).type(), c.type);
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    ASSERT_EQ(backend.logLines().size(), 1u);  // the flush's; the refusal is a value
+    EXPECT_NE(backend.logLines()[0].find("is not a file"), std::string::npos);
+    EXPECT_TRUE(backend.eventsOf("store", "flush").at(0).failed);
+  }
+}
+
+// A store path that is a symbolic link: flushes write the file it names and the link stays.
+TEST_F(KeyValueStoreTest, FlushesWriteThroughASymbolicLink) {
+  struct Case {
+    const char* name;
+    fs::path link_target;  // as written in the link
+    fs::path file;         // the file it names in the end
+    bool chained;          // a second link between
+  };
+  const Case cases[] = {
+      {"absolute", dir / "real.store", dir / "real.store", false},
+      {"relative", "sub/real.store", dir / "sub" / "real.store", false},
+      {"two links", dir / "middle", dir / "real.store", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    fs::create_symlink(c.link_target, path);
+    if (c.chained) fs::create_symlink(c.file, dir / "middle");
+    for (int generation = 1; generation <= 2; ++generation) {
+      engine::KeyValueStore store;
+      ASSERT_EQ(store.open(path), StoreOpen::Ok);
+      EXPECT_EQ(store.getInteger("k"), generation - 1);  // the last flush, through the link
+      store.setInteger("k", generation);
+      ASSERT_TRUE(store.flush());
+      EXPECT_TRUE(fs::is_symlink(path));
+      EXPECT_EQ(fs::read_symlink(path), c.link_target);
+      EXPECT_NE(readFile(c.file.string()).find("k=" + std::to_string(generation)),
+                std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(c.file.string() + ".bak"));  // the siblings are the file's
+    EXPECT_FALSE(fs::exists(path + ".bak"));
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/key_value_store.h"
 #include "tests/support/replay_runner.h"
 #include "tests/support/trace_json.h"
 
@@ -366,6 +367,40 @@ TEST_F(ReplayHost, SoundOffDoesNotSurviveARestartAndTheTemporaryStoreIsRemoved) 
   const ReplayRun temporary = replay("dump\n", {}, ScriptFrom::File, {"TMPDIR=" + tmp.string()});
   ASSERT_EQ(temporary.status, 0) << temporary.err;
   EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// A store that is a folder, or one another copy of the game holds, stops the run before it
+// starts (status 2, one line on stderr) and is left as it is.
+TEST_F(ReplayHost, AStoreThatIsAFolderOrInUseIsRefusedWithStatus2) {
+  const fs::path folder = dir_ / "a folder";
+  fs::create_directories(folder / "inside");
+  const std::string held = (dir_ / "held.store").string();
+  engine::KeyValueStore holder;  // as another copy of the game would
+  ASSERT_EQ(holder.open(held), engine::StoreOpen::Ok);
+  holder.setInteger("get_LVL1_SCORE", 100);
+  ASSERT_TRUE(holder.flush());
+
+  struct Case {
+    std::string store;
+    const char* says;
+  };
+  const Case cases[] = {
+      {folder.string(), "is not a file"},
+      {held, "is in use by another copy of the game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    const ReplayRun run = replay("dump\n", {"--store", c.store});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err, "hidden-objects replay: --store '" + c.store + "' " + c.says + "\n");
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+  EXPECT_FALSE(fs::exists(folder.string() + ".damaged"));
+  holder.close();
+  engine::KeyValueStore after;
+  ASSERT_EQ(after.open(held), engine::StoreOpen::Ok);
+  EXPECT_EQ(after.getInteger("get_LVL1_SCORE"), 100);
 }
 
 }  // namespace

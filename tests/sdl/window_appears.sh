@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the desktop player under a virtual X server and checks that its window appears,
-# takes a tap, and that closing it exits cleanly after saving progress.
+# takes a tap, and that closing it exits cleanly after saving progress; that a second copy
+# on the same progress file stops at once with one line and status 1, and that a progress
+# path naming a folder stops the player with status 2 and leaves the folder alone.
 # Usage: window_appears.sh PLAYER_BINARY ASSET_DIR
 set -euo pipefail
 player="$1"
@@ -32,6 +34,27 @@ if [ "$width" != 1024 ] || [ "$height" != 768 ]; then
   kill "$pid"
   exit 1
 fi
+# A second copy on the same progress would save over the first one's: it must stop.
+SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --store "$work/progress" \
+  >"$work/second.log" 2>&1
+second=$?
+if [ "$second" != 1 ] || ! grep -q "the game is already running" "$work/second.log" ||
+  [ "$(wc -l <"$work/second.log")" != 1 ]; then
+  echo "FAIL: a second copy exited with status $second, saying:"
+  cat "$work/second.log"
+  kill "$pid"
+  exit 1
+fi
+mkdir -p "$work/folder/inside"
+SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --store "$work/folder" \
+  >"$work/folder.log" 2>&1
+folder=$?
+if [ "$folder" != 2 ] || [ ! -d "$work/folder/inside" ] || [ -e "$work/folder.damaged" ]; then
+  echo "FAIL: a folder as the progress file gave status $folder, saying:"
+  cat "$work/folder.log"
+  kill "$pid"
+  exit 1
+fi
 sleep 1
 # A tap on the title's sound switch, then a close request: SDL turns SIGTERM into the same
 # quit event as the window's close button (there is no window manager to ask).
@@ -55,7 +78,7 @@ if [ ! -s "$work/progress" ]; then
   echo "FAIL: no progress file was written on exit"
   exit 1
 fi
-echo "window appeared (${width}x${height}), took a tap and closed cleanly"
+echo "window appeared (${width}x${height}), refused a second copy and a folder, took a tap and closed cleanly"
 INNER
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$player" "$assets" "$work"
