@@ -40,6 +40,10 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& out, std::string& 
       error = "unknown option '" + arg + "'";
       return false;
     }
+    if (arg.empty()) {
+      error = "SCRIPT may not be empty (a file, or - for standard input)";
+      return false;
+    }
     if (have_script) {
       error = "only one SCRIPT may be given";
       return false;

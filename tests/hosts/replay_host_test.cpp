@@ -217,6 +217,10 @@ TEST_F(ReplayHost, BadArgumentsExitWith2AndAnUnreadableScriptWith1) {
     // The message names the option.
     EXPECT_NE(run.err.find(options[0]), std::string::npos) << run.err;
   }
+  // An empty argument names no script (it was taken as one and then found unreadable).
+  const testing_world::ReplayRun empty = testing_world::runReplayFile("");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("SCRIPT may not be empty"), std::string::npos) << empty.err;
   EXPECT_EQ(testing_world::runReplayFile((dir_ / "missing.txt").string()).status, 1);
   // A folder is no script: a clear line and status 1.
   const testing_world::ReplayRun folder = testing_world::runReplayFile(dir_.string());
