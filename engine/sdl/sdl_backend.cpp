@@ -52,9 +52,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     const RendererEvidence evidence = gatherRendererEvidence();
     std::string unused;
     const bool try_gl = shouldTryOpenGl(options.renderer, evidence, unused);
-    backend->window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                         h, SDL_WINDOW_SHOWN | (try_gl ? SDL_WINDOW_OPENGL : 0));
+    const Uint32 flags = SDL_WINDOW_SHOWN | (try_gl ? SDL_WINDOW_OPENGL : 0) |
+                         (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    backend->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (backend->window_ == nullptr) {
       error = SDL_GetError();
       return nullptr;

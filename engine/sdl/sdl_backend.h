@@ -28,6 +28,7 @@ class SdlBackend : public UrlOpener, public LogSink {
     std::string title = "Hidden Objects";
     bool audio = true;
     RendererChoice renderer = RendererChoice::Auto;  // a window's renderer
+    bool resizable = false;                          // a window the user can resize
   };
 
   // Null, with `error` set, when SDL cannot give the drawing target.

@@ -1,5 +1,7 @@
 // The desktop player: an SDL window running the game as the platform's application layer
-// would, through the two native entries.
+// would, through the two native entries. The game sees the window's drawing size at launch
+// for as long as it runs; later the window may be resized or go full screen, and the frame
+// is scaled to fit it.
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,10 +14,11 @@
 #include "engine/key_value_store.h"
 #include "engine/sdl/sdl_backend.h"
 #include "hosts/common/frame_step.h"
-#include "hosts/common/frame_transform.h"
-#include "hosts/common/pointer_touches.h"
 #include "hosts/desktop.h"
+#include "hosts/desktop/mouse_touches.h"
 #include "hosts/desktop/play_options.h"
+#include "hosts/desktop/player_window.h"
+#include "screens/design_space.h"
 
 namespace {
 
@@ -42,91 +45,40 @@ bool displayAvailable() {
   return chosen != nullptr && name == chosen;
 }
 
-// The left mouse button is touch 0. SDL gives mouse positions in window units; the frame is
-// drawn over the whole window, whose drawing size may differ from them (high density).
-class MouseTouches {
- public:
-  MouseTouches(SDL_Window* window, engine::Size drawable)
-      : window_(window), drawable_(drawable), touches_(frameNow()) {}
+// The window's size at launch: the one asked for, else the largest of the frame's shape
+// that fits the display's usable area (the design size whenever it fits).
+engine::Size launchSize(const desktop::PlayOptions& options) {
+  if (options.width > 0 && options.height > 0)
+    return {static_cast<float>(options.width), static_cast<float>(options.height)};
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return screens::kDesignSize;
+  return desktop::defaultWindowSize(screens::kDesignSize,
+                                    {static_cast<float>(usable.w), static_cast<float>(usable.h)});
+}
 
-  void handle(const SDL_Event& event) {
-    switch (event.type) {
-      case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT) return;
-        touches_.setTransform(frameNow());
-        touches_.press(kMouseTouch, at(event.button.x, event.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        touches_.setTransform(frameNow());
-        touches_.move(kMouseTouch, at(event.motion.x, event.motion.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT) return;
-        touches_.setTransform(frameNow());
-        touches_.release(kMouseTouch, at(event.button.x, event.button.y));
-        break;
-      default:
-        break;
-    }
-  }
-
- private:
-  static constexpr int kMouseTouch = 0;
-
-  static engine::Point at(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-  hosts::FrameTransform frameNow() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return hosts::FrameTransform::stretched(drawable_,
-                                            {static_cast<float>(w), static_cast<float>(h)});
-  }
-
-  SDL_Window* window_;
-  engine::Size drawable_;
-  hosts::PointerTouches touches_;
-};
-
-// Minimising or hiding sends the game to the background; restoring brings it back. A window
-// that was uncovered, resized or restored has lost its picture: the next frame redraws it
-// even if nothing in the game changed.
-class Lifecycle {
- public:
-  void handle(const SDL_WindowEvent& event) {
-    switch (event.event) {
-      case SDL_WINDOWEVENT_EXPOSED:
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
-        engine::director().requestRedraw();
-        break;
-      default:
-        break;
-    }
-    switch (event.event) {
-      case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_HIDDEN:
-        if (!background_) {
-          background_ = true;
-          if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
-        }
-        break;
-      case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_MAXIMIZED:
-        engine::director().requestRedraw();
-        if (background_) {
-          background_ = false;
-          if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  bool inBackground() const { return background_; }
-
- private:
-  bool background_ = false;
-};
+// Where a window manager draws decorations, the window with them must fit the usable area
+// too: the window shrinks (keeping its shape) before the game sees its size. The manager
+// reports its decorations in the first events after the window is shown.
+void fitDecorations(SDL_Window* window) {
+  SDL_PumpEvents();
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 ||
+      SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0)
+    return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const engine::Size room{static_cast<float>(usable.w - left - right),
+                          static_cast<float>(usable.h - top - bottom)};
+  if (w + left + right <= usable.w && h + top + bottom <= usable.h) return;
+  const engine::Size fitted =
+      desktop::defaultWindowSize({static_cast<float>(w), static_cast<float>(h)}, room);
+  const int fw = static_cast<int>(fitted.width), fh = static_cast<int>(fitted.height);
+  SDL_SetWindowSize(window, fw, fh);
+  // Centred with its decorations: the position is that of the inside.
+  SDL_SetWindowPosition(window, usable.x + left + (static_cast<int>(room.width) - fw) / 2,
+                        usable.y + top + (static_cast<int>(room.height) - fh) / 2);
+}
 
 // Says in one line why the store cannot be used and gives the exit status: 1 when the game is
 // already running, 2 when --store is not a file; 0 when the store is free.
@@ -177,7 +129,8 @@ int runPlay(int argc, char** argv) {
 
   engine::sdl::SdlBackend::Options backend_options;
   backend_options.target = engine::sdl::SdlBackend::Target::Window;
-  backend_options.size = {static_cast<float>(options.width), static_cast<float>(options.height)};
+  backend_options.size = launchSize(options);
+  backend_options.resizable = true;
   backend_options.asset_root = options.assets;
   backend_options.renderer = options.renderer;
   backend_options.audio = options.audio == desktop::AudioOpening::Wait;
@@ -191,6 +144,7 @@ int runPlay(int argc, char** argv) {
   engine::sdl::SdlAudio& audio = backend->audio();
   if (options.audio == desktop::AudioOpening::Background)
     audio.openInBackground(audio.effectFilesInAssets());
+  if (options.width == 0) fitDecorations(backend->window());
   const engine::Size drawable = backend->drawableSize();
   engine::install(backend->platform(), {options.assets, options.store});
   // A copy that took the store between the first look and now.
@@ -204,8 +158,8 @@ int runPlay(int argc, char** argv) {
   hoNativeInit(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
   engine::director().setRedrawEveryFrame(options.redraw_every_frame);
 
-  MouseTouches mouse(backend->window(), drawable);
-  Lifecycle lifecycle;
+  desktop::PlayerWindow window(backend->window(), backend->renderer(), drawable);
+  desktop::MouseTouches mouse(window);
   const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   bool running = true;
@@ -214,9 +168,8 @@ int runPlay(int argc, char** argv) {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) {
         running = false;
-      } else if (event.type == SDL_WINDOWEVENT) {
-        lifecycle.handle(event.window);
       } else {
+        window.handle(event);
         mouse.handle(event);
       }
     }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/sdl/sdl_renderer_choice.h"
-#include "screens/design_space.h"
 
 namespace desktop {
 
@@ -14,8 +13,10 @@ enum class AudioOpening { Background, Wait, Off };
 // `hidden-objects play [--size WxH] [--assets DIR] [--store FILE] [--frames N]
 //  [--renderer software|opengl|auto] [--redraw changed|always] [--audio background|wait|off]`.
 struct PlayOptions {
-  int width = static_cast<int>(screens::kDesignSize.width);
-  int height = static_cast<int>(screens::kDesignSize.height);
+  // The window's size at launch, which the game keeps as its surface; 0 × 0: the largest
+  // of the design's shape that fits the display (the design size whenever it fits).
+  int width = 0;
+  int height = 0;
   std::string assets;  // empty: the pack next to the program
   std::string store;   // empty: the user's data directory
   long frames = -1;    // stop after this many frames (scripted checks); negative: run until closed

@@ -31,8 +31,8 @@ TEST(PlayOptions, ReadsEveryOption) {
   EXPECT_EQ(options.audio, desktop::AudioOpening::Wait);
   desktop::PlayOptions defaults;
   ASSERT_TRUE(parse({}, defaults, error));
-  EXPECT_EQ(defaults.width, 1024);
-  EXPECT_EQ(defaults.height, 768);
+  EXPECT_EQ(defaults.width, 0);  // fitted to the display
+  EXPECT_EQ(defaults.height, 0);
   EXPECT_LT(defaults.frames, 0);
   EXPECT_EQ(defaults.renderer, engine::sdl::RendererChoice::Auto);
   EXPECT_FALSE(defaults.redraw_every_frame);
@@ -64,7 +64,7 @@ TEST(PlayOptions, RefusesBadArguments) {
     EXPECT_FALSE(parse(args, options, error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
     // A refused value leaves the option's default.
-    EXPECT_EQ(options.width, 1024) << args[0];
+    EXPECT_EQ(options.width, 0) << args[0];
     EXPECT_LT(options.frames, 0) << args[0];
   }
 }

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Starts the desktop player under a virtual X server and checks that its window appears,
-# takes a tap, and that closing it exits cleanly after saving progress; that a second copy
-# on the same progress file stops at once with one line and status 1, and that a progress
-# path naming a folder stops the player with status 2 and leaves the folder alone.
-# Usage: window_appears.sh PLAYER_BINARY ASSET_DIR
+# Starts the desktop player under a virtual X server with a window manager, on a 1366 x 768
+# screen, as a player on a small laptop would, and checks that its window fits the screen
+# with its decorations, says which renderer it chose, takes a tap, shows the frame fitted
+# with black bars when resized, goes full screen with F11 and back with Escape, and that
+# closing it exits cleanly after saving progress; that a second copy on the same progress
+# file stops at once with one line and status 1, and that a progress path naming a folder
+# stops the player with status 2 and leaves the folder alone.
+# Usage: window_appears.sh PLAYER_BINARY ASSET_DIR WINDOW_MANAGER
 set -euo pipefail
 player="$1"
 assets="$2"
+manager="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat >"$work/inside.sh" <<'INNER'
 set -u
-player="$1"; assets="$2"; work="$3"
+player="$1"; assets="$2"; work="$3"; manager="$4"
+"$manager" >"$work/wm.log" 2>&1 &
+wm=$!
+sleep 0.5
 SDL_AUDIODRIVER=dummy "$player" play --assets "$assets" --store "$work/progress" >"$work/out.log" 2>&1 &
 pid=$!
+fail() {
+  echo "FAIL: $*"
+  cat "$work/out.log"
+  kill "$pid" "$wm" 2>/dev/null
+  exit 1
+}
 window=""
 for _ in $(seq 1 100); do
   window="$(xdotool search --name "Hidden Objects" 2>/dev/null | head -n1 || true)"
@@ -22,63 +35,97 @@ for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-if [ -z "$window" ]; then
-  echo "FAIL: no window titled 'Hidden Objects' appeared"
-  cat "$work/out.log"
-  kill "$pid" 2>/dev/null
-  exit 1
-fi
-read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
-if [ "$width" != 1024 ] || [ "$height" != 768 ]; then
-  echo "FAIL: window is ${width}x${height}, expected 1024x768"
-  kill "$pid"
-  exit 1
-fi
+[ -n "$window" ] || fail "no window titled 'Hidden Objects' appeared"
+
 # A second copy on the same progress would save over the first one's: it must stop.
 SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --store "$work/progress" \
   >"$work/second.log" 2>&1
 second=$?
 if [ "$second" != 1 ] || ! grep -q "the game is already running" "$work/second.log" ||
   [ "$(wc -l <"$work/second.log")" != 1 ]; then
-  echo "FAIL: a second copy exited with status $second, saying:"
   cat "$work/second.log"
-  kill "$pid"
-  exit 1
+  fail "a second copy exited with status $second"
 fi
 mkdir -p "$work/folder/inside"
 SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --store "$work/folder" \
   >"$work/folder.log" 2>&1
 folder=$?
 if [ "$folder" != 2 ] || [ ! -d "$work/folder/inside" ] || [ -e "$work/folder.damaged" ]; then
-  echo "FAIL: a folder as the progress file gave status $folder, saying:"
   cat "$work/folder.log"
-  kill "$pid"
-  exit 1
+  fail "a folder as the progress file gave status $folder"
 fi
 sleep 1
-# A tap on the title's sound switch, then a close request: SDL turns SIGTERM into the same
-# quit event as the window's close button (there is no window manager to ask).
-xdotool mousemove --window "$window" 74 694 click 1
+
+# The window's inside on the screen: X, Y, WIDTH, HEIGHT (without the decorations).
+geometry() {
+  local info
+  info="$(xwininfo -id "$window")"
+  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
+  HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+# The colour of one screen pixel as "r,g,b".
+pixel() {
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+black() { [ "$(pixel "$1" "$2")" = "0,0,0" ]; }
+
+grep -q '^renderer: software (' "$work/out.log" || fail "no line naming the software renderer"
+
+# Fits the screen with its decorations, in the design's shape, as large as that allows.
+geometry
+[ $((Y + HEIGHT)) -le 768 ] || fail "window ${WIDTH}x${HEIGHT} at y $Y runs off the screen"
+[ $((WIDTH * 3 - HEIGHT * 4)) -ge -4 ] && [ $((WIDTH * 3 - HEIGHT * 4)) -le 4 ] ||
+  fail "window ${WIDTH}x${HEIGHT} is not 4:3"
+[ "$HEIGHT" -ge 700 ] || fail "window ${WIDTH}x${HEIGHT} is smaller than it needs to be"
+launch="${WIDTH}x${HEIGHT}"
+
+# A tap on the title's sound switch (design point 74, 74 from the bottom left) turns its
+# picture to the switched-off one.
+sx=$((74 * WIDTH / 1024)); sy=$((HEIGHT - 74 * HEIGHT / 768))
+before="$(pixel $((X + sx)) $((Y + sy)))"
+xdotool mousemove --window "$window" "$sx" "$sy" click 1
 sleep 0.5
+[ "$(pixel $((X + sx)) $((Y + sy)))" != "$before" ] || fail "the tap on the sound switch changed nothing"
+
+# Resized wider than 4:3: bars left and right, the frame between them.
+xdotool windowsize --sync "$window" 1200 450
+sleep 0.5
+geometry
+[ "$WIDTH" = 1200 ] && [ "$HEIGHT" = 450 ] || fail "the window did not resize (${WIDTH}x${HEIGHT})"
+bar=$(((1200 - 600) / 2))
+black $((X + bar - 5)) $((Y + 225)) || fail "no black bar left of the frame when resized"
+black $((X + 1200 - bar + 5)) $((Y + 225)) || fail "no black bar right of the frame when resized"
+! black $((X + 600)) $((Y + 225)) || fail "the frame is not drawn in the middle when resized"
+
+# Full screen at the screen's own size, frame centred between bars; Escape comes back.
+xdotool key --window "$window" F11
+sleep 1
+geometry
+[ "${WIDTH}x${HEIGHT}" = 1366x768 ] || fail "F11 gave ${WIDTH}x${HEIGHT}, not full screen"
+black 100 384 || fail "no black bar left of the frame in full screen"
+! black 683 384 || fail "the frame is not drawn in full screen"
+xdotool key --window "$window" Escape
+sleep 1
+geometry
+[ "${WIDTH}x${HEIGHT}" = 1200x450 ] || fail "Escape left a ${WIDTH}x${HEIGHT} window"
+
+# A close request: SDL turns SIGTERM into the same quit event as the window's close button.
 kill -TERM "$pid"
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
-  echo "FAIL: the player did not exit after its window was closed"
   kill -9 "$pid"
-  exit 1
+  fail "the player did not exit after its window was closed"
 fi
 wait "$pid"
 status=$?
-if [ "$status" != 0 ]; then
-  echo "FAIL: the player exited with status $status"
-  cat "$work/out.log"
-  exit 1
-fi
-if [ ! -s "$work/progress" ]; then
-  echo "FAIL: no progress file was written on exit"
-  exit 1
-fi
-echo "window appeared (${width}x${height}), refused a second copy and a folder, took a tap and closed cleanly"
+kill "$wm" 2>/dev/null
+[ "$status" = 0 ] || fail "the player exited with status $status"
+[ -s "$work/progress" ] || fail "no progress file was written on exit"
+echo "window appeared at $launch on a 1366x768 screen, refused a second copy and a folder, took a tap, resized with bars, went full screen and back, and closed cleanly"
 INNER
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$player" "$assets" "$work"
+xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" "$manager"
