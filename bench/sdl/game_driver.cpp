@@ -35,6 +35,7 @@ engine::Point worldCenter(const engine::Node* node) {
 }  // namespace
 
 GameDriver::GameDriver(bool audio) {
+  engine::sdl::SdlBackend::returnLargeBlocksToTheSystem();  // as the player does
   engine::sdl::SdlBackend::Options options;
   options.asset_root = HO_ASSET_DIR;
   options.audio = audio;

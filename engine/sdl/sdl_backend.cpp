@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +13,12 @@ namespace engine::sdl {
 
 SdlBackend::SdlBackend(const Options& options)
     : fonts_(options.asset_root), metrics_(fonts_), audio_(options.asset_root) {}
+
+void SdlBackend::returnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::string& error) {
   // The size is checked before it becomes a buffer: an offscreen surface (or a screenshot)

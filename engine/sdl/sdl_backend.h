@@ -31,6 +31,13 @@ class SdlBackend : public UrlOpener, public LogSink {
     bool resizable = false;                          // a window the user can resize
   };
 
+  // Decoded images and textures are large blocks that live a few seconds. The C library's
+  // allocator raises the size it serves from its own heap each time such a block is freed,
+  // and then keeps later ones in a heap that does not shrink: a process of this game holds
+  // every picture it ever decoded at once. A host calls this first thing, so that every
+  // large block is its own mapping, returned to the system when freed.
+  static void returnLargeBlocksToTheSystem();
+
   // Null, with `error` set, when SDL cannot give the drawing target.
   static std::unique_ptr<SdlBackend> create(const Options& options, std::string& error);
   ~SdlBackend() override;

@@ -1,5 +1,6 @@
 #include "engine/sdl/sdl_font_map.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/asset_file.h"
@@ -25,7 +26,9 @@ FontMap::FontMap(std::string asset_root) : root_(std::move(asset_root)) {
 }
 
 FontMap::~FontMap() {
-  for (auto& [key, font] : open_) TTF_CloseFont(font);
+  for (auto& [key, face] : open_) {
+    if (face.font != nullptr) TTF_CloseFont(face.font);
+  }
   // TTF_Quit is left to process exit: other font users may share the library.
 }
 
@@ -100,10 +103,24 @@ TTF_Font* FontMap::open(const std::string& name, int points) {
   const std::string file = fileFor(name);
   if (file.empty()) return nullptr;
   const auto key = std::make_pair(file, points);
+  ++uses_;
   auto found = open_.find(key);
-  if (found != open_.end()) return found->second;
+  if (found != open_.end()) {
+    found->second.last_used = uses_;
+    return found->second.font;
+  }
+  if (open_.size() >= kMaxOpenFaces) {
+    // Each size is a face of its own (a quarter of a megabyte for a large font); sizes come
+    // and go as the window is resized, so the one used longest ago is closed.
+    auto oldest = std::min_element(open_.begin(), open_.end(), [](const auto& a, const auto& b) {
+      return a.second.last_used < b.second.last_used;
+    });
+    if (oldest->second.font != nullptr) TTF_CloseFont(oldest->second.font);
+    open_.erase(oldest);
+  }
   TTF_Font* font = TTF_OpenFont(file.c_str(), points);
-  open_[key] = font;  // null stays cached: the file opened at another size, so this is rare
+  // Null stays cached: the file opened at another size, so this is rare.
+  open_[key] = {font, uses_};
   return font;
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -27,7 +28,11 @@ class FontMap {
   FontMap(const FontMap&) = delete;
   FontMap& operator=(const FontMap&) = delete;
 
+  // The face stays open until `kMaxOpenFaces` other sizes have been opened since its last
+  // use: use it at once, never keep it.
   TTF_Font* open(const std::string& name, int points);
+  static constexpr std::size_t kMaxOpenFaces = 12;
+  std::size_t openFaces() const { return open_.size(); }
   // The file a name resolves to (after fallbacks); empty when there is none.
   std::string fileFor(const std::string& name);
 
@@ -52,7 +57,12 @@ class FontMap {
   std::set<std::string> bad_files_;
   std::string fallback_;
   bool fallback_resolved_ = false;
-  std::map<std::pair<std::string, int>, TTF_Font*> open_;
+  struct OpenFace {
+    TTF_Font* font = nullptr;
+    std::uint64_t last_used = 0;
+  };
+  std::map<std::pair<std::string, int>, OpenFace> open_;
+  std::uint64_t uses_ = 0;
 };
 
 }  // namespace engine::sdl

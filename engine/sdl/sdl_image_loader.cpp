@@ -13,6 +13,10 @@ SdlImageLoader::~SdlImageLoader() {
 
 namespace {
 
+std::size_t bytesOf(const SDL_Surface* surface) {
+  return static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+}
+
 // Decodes bytes whose header was checked; null when SDL_image cannot.
 SDL_Surface* decodeChecked(const std::vector<std::uint8_t>& bytes) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -59,10 +63,13 @@ ImageRead SdlImageLoader::imageSize(const std::string& path, Size& out) {
 void SdlImageLoader::keep(const std::string& path, SDL_Surface* surface) {
   decoded_[path] = surface;
   order_.push_back(path);
-  while (decoded_.size() > kKeepDecoded && !order_.empty()) {
+  kept_bytes_ += bytesOf(surface);
+  // The newest is always kept: it is about to be drawn.
+  while ((decoded_.size() > kKeepDecoded || kept_bytes_ > kKeepDecodedBytes) && order_.size() > 1) {
     auto oldest = decoded_.find(order_.front());
     order_.pop_front();
     if (oldest == decoded_.end()) continue;  // already taken
+    kept_bytes_ -= bytesOf(oldest->second);
     SDL_FreeSurface(oldest->second);
     decoded_.erase(oldest);
   }
@@ -82,6 +89,7 @@ SDL_Surface* SdlImageLoader::takeDecoded(const std::string& path) {
   auto found = decoded_.find(path);
   if (found != decoded_.end()) {
     SDL_Surface* surface = found->second;
+    kept_bytes_ -= bytesOf(surface);
     decoded_.erase(found);
     for (auto it = order_.begin(); it != order_.end(); ++it) {
       if (*it == path) {

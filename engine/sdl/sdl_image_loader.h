@@ -16,8 +16,9 @@ namespace engine::sdl {
 // truncated or damaged image is caught here (and the texture cache gives it the checker
 // placeholder); the decoded pixels are kept until the renderer takes them, so each file is
 // decoded once.
-// Only the most recent `kKeepDecoded` are kept: images sized but never drawn (off-screen
-// cards, hidden icons) must not pile up; a dropped one is decoded again if it is drawn.
+// Only the most recent `kKeepDecoded`, and `kKeepDecodedBytes` of pixels, are kept: images
+// sized but never drawn (off-screen cards, hidden icons) must not pile up; a dropped one is
+// decoded again if it is drawn.
 class SdlImageLoader : public ImageLoader {
  public:
   SdlImageLoader() = default;
@@ -40,7 +41,10 @@ class SdlImageLoader : public ImageLoader {
   static SDL_Surface* makeChecker(int size);
 
   static constexpr std::size_t kKeepDecoded = 16;
+  // And no more pixels than this (two full-screen pictures and change), the newest always.
+  static constexpr std::size_t kKeepDecodedBytes = 8u * 1024 * 1024;
   std::size_t keptDecoded() const { return decoded_.size(); }
+  std::size_t keptDecodedBytes() const { return kept_bytes_; }
 
  private:
   void keep(const std::string& path, SDL_Surface* surface);
@@ -51,6 +55,7 @@ class SdlImageLoader : public ImageLoader {
 
   std::map<std::string, SDL_Surface*> decoded_;
   std::deque<std::string> order_;  // oldest first
+  std::size_t kept_bytes_ = 0;
 };
 
 }  // namespace engine::sdl

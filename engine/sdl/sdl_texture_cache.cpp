@@ -23,31 +23,29 @@ void SdlTextureCache::setExaminePixels(bool examine) {
   examine_ = examine;
 }
 
-CachedImage SdlTextureCache::make(SDL_Surface* surface, const char* name) {
+CachedImage SdlTextureCache::make(SDL_Surface* decoded, const char* name) {
   CachedImage image;
-  if (examine_) image.traits = examinePixels(surface);
-  SDL_Surface* source = surface;
-  SDL_Surface* pixel = nullptr;
+  if (examine_) image.traits = examinePixels(decoded);
+  SDL_Surface* source = decoded;
   if (image.traits.uniform) {
     // One pixel of the colour stands in for the whole image: rotated draws stretch it, all
     // others fill a rectangle and never touch it.
-    pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (pixel != nullptr) {
+    source = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (source != nullptr) {
       const SDL_Color c = image.traits.colour;
-      SDL_FillRect(pixel, nullptr, SDL_MapRGBA(pixel->format, c.r, c.g, c.b, c.a));
-      source = pixel;
+      SDL_FillRect(source, nullptr, SDL_MapRGBA(source->format, c.r, c.g, c.b, c.a));
     }
-  }
-  SDL_Surface* solid = nullptr;
-  if (image.traits.opaque && !image.traits.uniform) {
+  } else if (image.traits.opaque) {
     // Without an alpha channel the texture takes the output's own layout: an unblended copy
     // is a copy of rows, and a faded one blends by one alpha instead of reading each pixel's.
-    solid = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
-    if (solid != nullptr) source = solid;
+    source = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB888, 0);
   }
-  image.texture = SDL_CreateTextureFromSurface(renderer_, source);
-  if (pixel != nullptr) SDL_FreeSurface(pixel);
-  if (solid != nullptr) SDL_FreeSurface(solid);
+  if (source != decoded) {
+    // The decoded pixels go before the texture is made: two full copies at most, not three.
+    SDL_FreeSurface(decoded);
+  }
+  image.texture = source != nullptr ? SDL_CreateTextureFromSurface(renderer_, source) : nullptr;
+  if (source != nullptr) SDL_FreeSurface(source);
   if (image.texture == nullptr) {
     log("sdl: cannot make a texture of '%s': %s", name, SDL_GetError());
   } else {
@@ -61,7 +59,6 @@ const CachedImage& SdlTextureCache::checker() {
     if (SDL_Surface* surface =
             SdlImageLoader::makeChecker(static_cast<int>(kPlaceholderImageSize))) {
       checker_ = make(surface, "placeholder");
-      SDL_FreeSurface(surface);
     }
   }
   return checker_;
@@ -78,7 +75,6 @@ const CachedImage& SdlTextureCache::get(const Texture& texture, std::uint64_t fr
     Entry entry;
     if (surface != nullptr) {
       entry.image = make(surface, texture.name.c_str());
-      SDL_FreeSurface(surface);
     }
     found = entries_.emplace(texture.id, entry).first;
   }

@@ -28,7 +28,7 @@ struct CachedImage {
 // returns, so that the pictures of screens left behind do not pile up.
 class SdlTextureCache {
  public:
-  static constexpr std::uint64_t kEvictFrames = 240;
+  static constexpr std::uint64_t kEvictFrames = 120;
 
   SdlTextureCache(SDL_Renderer* renderer, SdlImageLoader& images)
       : renderer_(renderer), images_(images) {}
@@ -56,7 +56,8 @@ class SdlTextureCache {
     std::uint64_t last_used = 0;
   };
   const CachedImage& checker();
-  CachedImage make(SDL_Surface* surface, const char* name);
+  // Makes the texture of the decoded pixels, which it frees.
+  CachedImage make(SDL_Surface* decoded, const char* name);
 
   SDL_Renderer* renderer_;
   SdlImageLoader& images_;

@@ -101,6 +101,7 @@ int refusedStore(engine::StoreOpen state, const std::string& store) {
 
 int runPlay(int argc, char** argv) {
   const Uint64 started = SDL_GetPerformanceCounter();
+  engine::sdl::SdlBackend::returnLargeBlocksToTheSystem();
   desktop::PlayOptions options;
   std::string error;
   if (!desktop::parsePlayOptions(argc, argv, options, error)) {

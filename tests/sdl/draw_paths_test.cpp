@@ -239,14 +239,14 @@ TEST_F(DrawPathsTest, QuadsOutsideTheFrameMakeNoTexture) {
   EXPECT_EQ(backend_->renderer().cachedTextures(), 3u);
 }
 
-TEST_F(DrawPathsTest, TexturesUnusedForFourSecondsOfFramesAreReleased) {
+TEST_F(DrawPathsTest, TexturesUnusedForTwoSecondsOfFramesAreReleased) {
   RenderList list;
   list.push(image("picture.png", 120, 80, 60, 40));
   list.setFrame(10);
   backend_->renderer().render(list, {kW, kH});
   RenderList other;
   other.push(image("solid.png", 120, 80, 60, 40));
-  // Frames that were not drawn count too: the next drawn frame is 5 s of frames later.
+  // Frames that were not drawn count too: the next drawn frame is 3 s of frames later.
   other.setFrame(10 + engine::sdl::SdlTextureCache::kEvictFrames + 60);
   backend_->renderer().render(other, {kW, kH});
   EXPECT_FALSE(backend_->renderer().holdsTexture(*list.items()[0].texture));

@@ -30,6 +30,22 @@ TEST_F(FontMapTest, ThePacksNamesMapToRealFaces) {
   EXPECT_GT(metrics.measureText("02:00:00", "Marker Felt", 33).width, size.width);
 }
 
+TEST_F(FontMapTest, SizesComeAndGoButFewFacesStayOpen) {
+  // A window resized many times asks for text at many sizes.
+  engine::sdl::FontMap fonts(HO_ASSET_DIR);
+  TTF_Font* last = nullptr;
+  for (int points = 10; points <= 60; ++points) {
+    last = fonts.open("Marker Felt", points);
+    ASSERT_NE(last, nullptr) << points;
+    EXPECT_LE(fonts.openFaces(), engine::sdl::FontMap::kMaxOpenFaces);
+  }
+  EXPECT_EQ(fonts.open("Marker Felt", 60), last);   // the latest is still open
+  TTF_Font* again = fonts.open("Marker Felt", 10);  // closed long ago: opened afresh
+  ASSERT_NE(again, nullptr);
+  EXPECT_GT(TTF_FontHeight(again), 0);
+  EXPECT_TRUE(log_.lines.empty());
+}
+
 TEST_F(FontMapTest, UnknownNameFallsBackWithOneLogLine) {
   engine::sdl::FontMap fonts(HO_ASSET_DIR);
   EXPECT_EQ(fonts.fileFor("Comic Papyrus"), fonts.fileFor("*"));

@@ -52,6 +52,26 @@ TEST(SdlImageLoader, KeepsABoundedNumberOfUndrawnImages) {
   SDL_FreeSurface(checker);
 }
 
+TEST(SdlImageLoader, KeepsABoundedAmountOfUndrawnPixels) {
+  // Three undrawn pictures of 4 MB each: the oldest goes, the newest always stays.
+  sdl_tests::TempDir dir;
+  for (int i = 0; i < 3; ++i) {
+    dir.write("big" + std::to_string(i) + ".png", sdl_tests::solidPng(1024, 1024, 9, 9, 9));
+  }
+  engine::sdl::SdlImageLoader loader;
+  for (int i = 0; i < 3; ++i) {
+    engine::Size size;
+    ASSERT_EQ(loader.imageSize(dir.file("big" + std::to_string(i) + ".png"), size),
+              engine::ImageRead::Ok);
+    EXPECT_LE(loader.keptDecodedBytes(), engine::sdl::SdlImageLoader::kKeepDecodedBytes);
+  }
+  EXPECT_EQ(loader.keptDecoded(), 2u);
+  SDL_Surface* newest = loader.takeDecoded(dir.file("big2.png"));
+  ASSERT_NE(newest, nullptr);
+  SDL_FreeSurface(newest);
+  EXPECT_EQ(loader.keptDecodedBytes(), 4u * 1024 * 1024);
+}
+
 TEST(SdlImageLoader, TheZeroImageFixtureIsAValidPng) {
   const std::vector<std::uint8_t> png = sdl_tests::zeroPng(70, 3);
   SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
