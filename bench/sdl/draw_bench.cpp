@@ -55,6 +55,7 @@ void BM_LevelFrameDrawing(benchmark::State& state) {
   engine::sdl::SdlRenderer& renderer = driver.backend().renderer();
   renderer.setFastPaths(state.range(1) != 0);
   const engine::RenderList& list = engine::director().buildRenderList();
+  renderer.render(list, {1024, 768});  // textures made the chosen way before the timing
   for (auto _ : state) renderer.render(list, {1024, 768});
   renderer.setFastPaths(true);
   state.counters["items"] = static_cast<double>(list.size());

@@ -34,15 +34,18 @@ engine::Point worldCenter(const engine::Node* node) {
 
 }  // namespace
 
-GameDriver::GameDriver(bool audio) {
+GameDriver::GameDriver(const Setup& setup) {
   engine::sdl::SdlBackend::returnLargeBlocksToTheSystem();  // as the player does
   engine::sdl::SdlBackend::Options options;
   options.asset_root = HO_ASSET_DIR;
-  options.audio = audio;
+  options.audio = setup.audio;
+  options.target = setup.window ? engine::sdl::SdlBackend::Target::Window
+                                : engine::sdl::SdlBackend::Target::Offscreen;
+  options.renderer = setup.renderer;
   std::string error;
   backend_ = engine::sdl::SdlBackend::create(options, error);
   if (backend_ == nullptr) {
-    std::fprintf(stderr, "bench: no offscreen backend: %s\n", error.c_str());
+    std::fprintf(stderr, "bench: no backend to draw with: %s\n", error.c_str());
     std::abort();
   }
   engine::install(backend_->platform(), {HO_ASSET_DIR, ""});

@@ -14,9 +14,16 @@ class GameDriver {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  // Installs the engine over an offscreen 1024 × 768 backend and starts the game through
-  // its native entries; the first frame has been drawn when this returns.
-  explicit GameDriver(bool audio = false);
+  struct Setup {
+    bool audio = false;   // the sound device opened before the first frame
+    bool window = false;  // a window on the display instead of an offscreen surface
+    engine::sdl::RendererChoice renderer = engine::sdl::RendererChoice::Auto;  // a window's
+  };
+
+  // Installs the engine over a 1024 × 768 backend and starts the game through its native
+  // entries; the first frame has been drawn when this returns.
+  explicit GameDriver(const Setup& setup);
+  explicit GameDriver(bool audio = false) : GameDriver(Setup{audio}) {}
   ~GameDriver();
   GameDriver(const GameDriver&) = delete;
   GameDriver& operator=(const GameDriver&) = delete;

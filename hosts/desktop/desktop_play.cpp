@@ -13,16 +13,14 @@
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
 #include "engine/sdl/sdl_backend.h"
-#include "hosts/common/frame_step.h"
 #include "hosts/desktop.h"
+#include "hosts/desktop/frame_pacer.h"
 #include "hosts/desktop/mouse_touches.h"
 #include "hosts/desktop/play_options.h"
 #include "hosts/desktop/player_window.h"
 #include "screens/design_space.h"
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // Before SDL starts: with no display named at all, say so without SDL's own complaints.
 bool displayNamed() {
@@ -161,8 +159,7 @@ int runPlay(int argc, char** argv) {
 
   desktop::PlayerWindow window(backend->window(), backend->renderer(), drawable);
   desktop::MouseTouches mouse(window);
-  const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
+  desktop::FramePacer pacer;
   bool running = true;
   for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
     SDL_Event event;
@@ -175,20 +172,15 @@ int runPlay(int argc, char** argv) {
       }
     }
     if (!running) break;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double elapsed = static_cast<double>(now - last) / static_cast<double>(ticks_per_second);
-    last = now;
+    const double step = pacer.beginFrame();
     audio.poll();
-    engine::director().frame(frame == 0 ? 0.0 : hosts::frameStep(elapsed));
+    engine::director().frame(step);
     if (frame == 0) {
       std::fprintf(stderr, "play: first frame shown %.0f ms after start\n",
                    1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - started) /
-                       static_cast<double>(ticks_per_second));
+                       static_cast<double>(SDL_GetPerformanceFrequency()));
     }
-    // The software renderer ignores vsync: wait out the rest of the 60 Hz frame.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                         static_cast<double>(ticks_per_second);
-    if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+    pacer.endFrame();
   }
   if (!engine::store().flush())
     std::fprintf(stderr, "hidden-objects play: could not save progress\n");
