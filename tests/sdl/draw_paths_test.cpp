@@ -45,16 +45,9 @@ class DrawPathsTest : public ::testing::Test {
     for (const char* name : {"BG1.png", "tranceparant.png", "pause_frame.png"}) {
       std::filesystem::copy_file(std::string(HO_ASSET_DIR) + "/" + name, dir_.file(name));
     }
-    engine::sdl::SdlBackend::Options options;
-    options.size = {kW, kH};
-    options.asset_root = dir_.path();
-    options.audio = false;
     std::string error;
-    backend_ = engine::sdl::SdlBackend::create(options, error);
+    backend_ = sdl_tests::installOffscreen({kW, kH}, dir_.path(), log_, error);
     ASSERT_NE(backend_, nullptr) << error;
-    engine::Platform platform = backend_->platform();
-    platform.log = &log_;
-    engine::install(platform, {dir_.path(), ""});
   }
   void TearDown() override { engine::shutdown(); }
 

@@ -25,17 +25,9 @@ class SdlParticlesTest : public ::testing::Test {
          {"hint_position.plist", "small_obj.plist", "bg_particle.plist", "particle.png"}) {
       std::filesystem::copy_file(std::string(HO_ASSET_DIR) + "/" + name, dir_.file(name));
     }
-    engine::sdl::SdlBackend::Options options;
-    options.size = {200, 200};
-    options.asset_root = dir_.path();
-    options.audio = false;
     std::string error;
-    backend_ = engine::sdl::SdlBackend::create(options, error);
+    backend_ = sdl_tests::installOffscreen({200, 200}, dir_.path(), log_, error);
     ASSERT_NE(backend_, nullptr) << error;
-    engine::Platform platform = backend_->platform();
-    platform.log = &log_;
-    engine::install(platform, {dir_.path(), ""});
-    engine::director().setWindowSize({200, 200});
   }
   void TearDown() override { engine::shutdown(); }
 

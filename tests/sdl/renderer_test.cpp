@@ -30,16 +30,9 @@ class SdlRendererTest : public ::testing::Test {
     const auto png = sdl_tests::solidPng(64, 64, 0, 255, 0);
     dir_.write("truncated.png",
                std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2));
-    engine::sdl::SdlBackend::Options options;
-    options.size = {kW, kH};
-    options.asset_root = dir_.path();
-    options.audio = false;
     std::string error;
-    backend_ = engine::sdl::SdlBackend::create(options, error);
+    backend_ = sdl_tests::installOffscreen({kW, kH}, dir_.path(), log_, error);
     ASSERT_NE(backend_, nullptr) << error;
-    engine::Platform platform = backend_->platform();
-    platform.log = &log_;
-    engine::install(platform, {dir_.path(), ""});
   }
   void TearDown() override { engine::shutdown(); }
 

@@ -19,16 +19,9 @@ namespace {
 class ScreenTexturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::sdl::SdlBackend::Options options;
-    options.asset_root = HO_DEFAULT_ASSET_DIR;
-    options.audio = false;
     std::string error;
-    backend_ = engine::sdl::SdlBackend::create(options, error);
+    backend_ = sdl_tests::installOffscreen({1024, 768}, HO_DEFAULT_ASSET_DIR, log_, error);
     ASSERT_NE(backend_, nullptr) << error;
-    engine::Platform platform = backend_->platform();
-    platform.log = &log_;
-    engine::install(platform, {HO_DEFAULT_ASSET_DIR, ""});
-    engine::director().setWindowSize({1024, 768});
   }
   void TearDown() override { engine::shutdown(); }
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/inflate.h"
 
@@ -37,6 +38,22 @@ void LoggedEngineTest::SetUp() {
 
 void LoggedEngineTest::TearDown() {
   engine::shutdown();
+}
+
+std::unique_ptr<engine::sdl::SdlBackend> installOffscreen(engine::Size size,
+                                                          const std::string& asset_root,
+                                                          LogCapture& log, std::string& error) {
+  engine::sdl::SdlBackend::Options options;
+  options.size = size;
+  options.asset_root = asset_root;
+  options.audio = false;
+  auto backend = engine::sdl::SdlBackend::create(options, error);
+  if (backend == nullptr) return nullptr;
+  engine::Platform platform = backend->platform();
+  platform.log = &log;
+  engine::install(platform, {asset_root, ""});
+  engine::director().setWindowSize(size);
+  return backend;
 }
 
 namespace {

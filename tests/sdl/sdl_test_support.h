@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform.h"
+#include "engine/sdl/sdl_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace sdl_tests {
@@ -33,6 +35,13 @@ class LoggedEngineTest : public ::testing::Test {
   void TearDown() override;
   LogCapture log_;
 };
+
+// An offscreen backend of `size` over `asset_root`, with the engine installed over it and
+// its log lines going to `log`; null, with `error` set, when SDL cannot make it. The caller
+// shuts the engine down before the backend goes.
+std::unique_ptr<engine::sdl::SdlBackend> installOffscreen(engine::Size size,
+                                                          const std::string& asset_root,
+                                                          LogCapture& log, std::string& error);
 
 // The bytes of a PNG image of one colour.
 std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
