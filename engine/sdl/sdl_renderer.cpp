@@ -80,11 +80,7 @@ SdlRenderer::Mapping SdlRenderer::mapping(Size window) const {
   return map;
 }
 
-namespace {
-
-// The item's rectangle in output pixels, and the flips that negative sizes ask for.
-template <class Map>
-SDL_FRect destination(const RenderItem& item, const Map& map, SDL_RendererFlip& flip) {
+SDL_FRect SdlRenderer::Mapping::destination(const RenderItem& item, SDL_RendererFlip& flip) const {
   flip = SDL_FLIP_NONE;
   float w = item.size.width, h = item.size.height;
   if (w < 0) {
@@ -95,12 +91,9 @@ SDL_FRect destination(const RenderItem& item, const Map& map, SDL_RendererFlip& 
     h = -h;
     flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_VERTICAL);
   }
-  return {map.left + (item.center.x - w / 2) * map.scale_x,
-          map.top + (map.frame_height - item.center.y - h / 2) * map.scale_y, w * map.scale_x,
-          h * map.scale_y};
+  return {left + (item.center.x - w / 2) * scale_x,
+          top + (frame_height - item.center.y - h / 2) * scale_y, w * scale_x, h * scale_y};
 }
-
-}  // namespace
 
 void SdlRenderer::render(const RenderList& list, Size window) {
   const Mapping map = mapping(window);
@@ -132,7 +125,7 @@ void SdlRenderer::render(const RenderList& list, Size window) {
 void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
   if (item.texture == nullptr || item.opacity == 0) return;
   SDL_RendererFlip flip;
-  const SDL_FRect dst = destination(item, map, flip);
+  const SDL_FRect dst = map.destination(item, flip);
   if (!touches(dst, item.rotation, map.visible)) return;
   const CachedImage& image = textures_.get(*item.texture, frame);
   if (image.texture == nullptr) return;
@@ -186,7 +179,7 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string
 void SdlRenderer::drawText(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
   if (item.text == nullptr || item.text->empty() || item.opacity == 0) return;
   SDL_RendererFlip flip;
-  const SDL_FRect dst = destination(item, map, flip);
+  const SDL_FRect dst = map.destination(item, flip);
   if (!touches(dst, item.rotation, map.visible)) return;
   // Set at the size it is shown, not scaled up from the frame's size.
   const int points = static_cast<int>(std::lround(item.font_size * map.scale_y));
@@ -202,7 +195,7 @@ void SdlRenderer::drawText(const RenderItem& item, const Mapping& map, std::uint
 void SdlRenderer::drawFill(const RenderItem& item, const Mapping& map) {
   if (item.opacity == 0) return;
   SDL_RendererFlip flip;
-  const SDL_FRect dst = destination(item, map, flip);
+  const SDL_FRect dst = map.destination(item, flip);
   if (!touches(dst, 0, map.visible)) return;
   fillRect(dst, {item.color.r, item.color.g, item.color.b, item.opacity}, SDL_BLENDMODE_BLEND);
 }

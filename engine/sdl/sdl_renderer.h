@@ -59,6 +59,8 @@ class SdlRenderer : public Renderer {
     float left = 0, top = 0;
     float frame_height = 0;
     SDL_FRect visible{};
+    // The item's rectangle in output pixels, and the flips that negative sizes ask for.
+    SDL_FRect destination(const RenderItem& item, SDL_RendererFlip& flip) const;
   };
   struct TextEntry {
     SDL_Texture* texture = nullptr;

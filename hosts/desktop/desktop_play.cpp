@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/native_entry.h"
-#include "engine/application.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
