@@ -102,15 +102,23 @@ int runReplay(int argc, char** argv) {
   session.launch(options.width, options.height);
   bool ok = true;
   for (const ReplayCommand& command : commands) {
-    if (!session.execute(command, error)) {
+    const int failed_before = session.failedFlushes();
+    ok = session.execute(command, error);
+    if (session.failedFlushes() > failed_before) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s:%d: the store could not be saved (%d failed flush%s)\n",
+                   script_name.c_str(), command.line, session.failedFlushes() - failed_before,
+                   session.failedFlushes() - failed_before == 1 ? "" : "es");
+    }
+    if (!ok) {
       std::fflush(stdout);
       std::fprintf(stderr, "%s:%d: %s\n", script_name.c_str(), command.line, error.c_str());
-      ok = false;
       break;
     }
   }
   std::fflush(stdout);
   // Ends the application and every scene while the backend still exists.
   engine::shutdown();
-  return ok ? 0 : 2;
+  if (!ok) return 2;
+  return session.failedFlushes() > 0 ? 3 : 0;
 }

@@ -5,5 +5,6 @@
 // virtual clock and prints the trace as JSON Lines on stdout. `argv` holds the arguments
 // after "replay". Exit status: 0 done, 1 the run could not start (unreadable script, no
 // temporary store), 2 bad arguments or a script line that could not be carried out (its
-// number is on stderr).
+// number is on stderr), 3 the script ran to its end but a flush of the store failed (progress
+// not saved: each such line is on stderr, each failed flush marked in the trace).
 int runReplay(int argc, char** argv);

@@ -9,8 +9,8 @@
 #include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/scene.h"
-#include "hosts/desktop.h"
 #include "hosts/common/trace.h"
+#include "hosts/desktop.h"
 
 namespace {
 
@@ -134,6 +134,9 @@ bool ReplaySession::tapNode(const std::string& name, std::string& error) {
 
 // Hands on the events recorded since the last call; the backend keeps none of them after.
 void ReplaySession::emitEvents() {
-  for (const engine::Event& event : backend_.events()) output_(hosts::traceEventLine(event));
+  for (const engine::Event& event : backend_.events()) {
+    if (event.type == "store" && event.op == "flush" && event.failed) ++failed_flushes_;
+    output_(hosts::traceEventLine(event));
+  }
   backend_.clearEvents();
 }

@@ -29,6 +29,9 @@ class ReplaySession {
   // when it cannot be carried out.
   bool execute(const ReplayCommand& command, std::string& error);
 
+  // Store flushes that failed so far (each is marked in the trace).
+  int failedFlushes() const { return failed_flushes_; }
+
  private:
   void frames(long long n);
   void touch(engine::TouchPhase phase, engine::Point view);
@@ -39,4 +42,5 @@ class ReplaySession {
   double dt_;
   Output output_;
   engine::HeadlessBackend backend_;
+  int failed_flushes_ = 0;
 };

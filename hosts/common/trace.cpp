@@ -64,6 +64,8 @@ std::string traceEventLine(const engine::Event& e) {
     stamp(json, e.t, "store");
     json.key("op").value(e.op);
     if (e.op == "set") json.key("key").value(e.text).key("value").value(static_cast<int>(e.value));
+    // Only a failed flush says so: a flush that saved keeps its short line.
+    if (e.op == "flush" && e.failed) json.key("ok").value(false);
   } else if (e.type == "url") {
     stamp(json, e.t, "open_url");
     json.key("url").value(e.text);

@@ -13,6 +13,7 @@
 #include "engine/key_value_store.h"
 #include "engine/sdl/sdl_backend.h"
 #include "hosts/desktop.h"
+#include "hosts/desktop/flush_report.h"
 #include "hosts/desktop/frame_pacer.h"
 #include "hosts/desktop/mouse_touches.h"
 #include "hosts/desktop/play_options.h"
@@ -144,7 +145,10 @@ int runPlay(int argc, char** argv) {
     audio.openInBackground(audio.effectFilesInAssets());
   if (options.width == 0) fitDecorations(backend->window());
   const engine::Size drawable = backend->drawableSize();
-  engine::install(backend->platform(), {options.assets, options.store});
+  desktop::FlushReport flush_report;
+  engine::Platform platform = backend->platform();
+  platform.store_observer = &flush_report;
+  engine::install(platform, {options.assets, options.store});
   // A copy that took the store between the first look and now.
   if (const int status = refusedStore(engine::store().state(), options.store)) {
     engine::shutdown();
@@ -186,5 +190,6 @@ int runPlay(int argc, char** argv) {
   engine::shutdown();
   backend.reset();
   SDL_Quit();
-  return 0;
+  // Progress that could not be saved at some point is a failure the caller should hear of.
+  return flush_report.failures() > 0 ? 3 : 0;
 }

@@ -352,6 +352,29 @@ TEST_F(ReplayHost, LifecycleAndANewSurfaceShowInTheTraceAndTimeStandsStillInTheB
   EXPECT_EQ(dump.at("fields").at("win_size").at("width").get<double>(), 1024);
 }
 
+TEST_F(ReplayHost, AFailedFlushIsMarkedInTheTraceSaidOnStderrAndEndsWithStatus3) {
+  // The first find writes "get_score" and flushes.
+  const std::string script =
+      "wait 2.2\ntap-node play_item\nwait 1.6\ntap-node level_cards[0]\nwait 1.6\n"
+      "tap-node hidden_objects[0]\nwait 0.2\ndump\n";
+  const ReplayRun lost = replay(script, {"--store", (dir_ / "missing" / "progress").string()});
+  EXPECT_EQ(lost.status, 3) << lost.err;
+  ASSERT_TRUE(lost.parsed);
+  const auto flushes = lost.of("store", "flush");
+  ASSERT_EQ(flushes.size(), 1u);
+  EXPECT_EQ(flushes[0]->at("ok"), false);
+  EXPECT_NE(lost.err.find(":6: the store could not be saved (1 failed flush)"), std::string::npos)
+      << lost.err;
+  // The game keeps the value it could not save and plays on.
+  EXPECT_EQ(lost.lines.back().at("fields").at("score").get<int>(), 10);
+
+  const ReplayRun saved = replay(script, {"--store", (dir_ / "progress").string()});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  ASSERT_EQ(saved.of("store", "flush").size(), 1u);
+  EXPECT_FALSE(saved.of("store", "flush")[0]->contains("ok"));
+  EXPECT_EQ(saved.err.find("could not be saved"), std::string::npos);
+}
+
 TEST_F(ReplayHost, SoundOffDoesNotSurviveARestartAndTheTemporaryStoreIsRemoved) {
   const std::string store = (dir_ / "progress.store").string();
   const ReplayRun off = replay("wait 1.5\ntap-node sound_btn\ndump\n", {"--store", store});

@@ -111,6 +111,9 @@ class Session {
       Json line = Json::parse(text, nullptr, false);
       if (!line.is_object()) return fail("a trace line is not a JSON object: " + text);
       const std::string type = line.value("type", "");
+      // The store lives in a fresh folder of its own: every flush must save.
+      if (type == "store" && line.value("ok", true) == false)
+        return fail("a flush of the store failed: " + text);
       if (type == "scene") {
         invariants_.sceneStarted();
         player_.sceneStarted(line.value("name", ""));

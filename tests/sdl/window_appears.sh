@@ -4,8 +4,9 @@
 # with its decorations, says which renderer it chose, takes a tap, shows the frame fitted
 # with black bars when resized, goes full screen with F11 and back with Escape, and that
 # closing it exits cleanly after saving progress; that a second copy on the same progress
-# file stops at once with one line and status 1, and that a progress path naming a folder
-# stops the player with status 2 and leaves the folder alone.
+# file stops at once with one line and status 1, that a progress path naming a folder stops
+# the player with status 2 and leaves the folder alone, and that progress that cannot be
+# saved is said on stderr and ends the player with status 3.
 # Usage: window_appears.sh PLAYER_BINARY ASSET_DIR WINDOW_MANAGER
 set -euo pipefail
 player="$1"
@@ -53,6 +54,14 @@ folder=$?
 if [ "$folder" != 2 ] || [ ! -d "$work/folder/inside" ] || [ -e "$work/folder.damaged" ]; then
   cat "$work/folder.log"
   fail "a folder as the progress file gave status $folder"
+fi
+# Progress that cannot be saved (its folder is missing): said on stderr, status 3.
+SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --frames 30 \
+  --store "$work/missing/progress" >"$work/unsaved.log" 2>&1
+unsaved=$?
+if [ "$unsaved" != 3 ] || ! grep -q "could not save progress" "$work/unsaved.log"; then
+  cat "$work/unsaved.log"
+  fail "progress in a missing folder gave status $unsaved"
 fi
 sleep 1
 
@@ -125,7 +134,7 @@ status=$?
 kill "$wm" 2>/dev/null
 [ "$status" = 0 ] || fail "the player exited with status $status"
 [ -s "$work/progress" ] || fail "no progress file was written on exit"
-echo "window appeared at $launch on a 1366x768 screen, refused a second copy and a folder, took a tap, resized with bars, went full screen and back, and closed cleanly"
+echo "window appeared at $launch on a 1366x768 screen, refused a second copy and a folder, said it could not save, took a tap, resized with bars, went full screen and back, and closed cleanly"
 INNER
 
 xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" "$manager"
