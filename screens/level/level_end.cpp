@@ -1,6 +1,8 @@
 // The two level ends (complete and game over) with their overlays, and the ways out of a
 // level: home, restart and, in the level classes that have one, the next level.
 
+#include <limits>
+
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/engine.h"
@@ -84,20 +86,44 @@ void LevelScene::end_play() {
   if (pause_play_menu != nullptr) pause_play_menu->setEnabled(false);
 }
 
-void LevelScene::level_complete() {
-  const int n = spec_.level_number;
-  if (spec_.bonus_hint) {
-    HINTS += 1;
-    storeAndFlush(progress::kHintsKey, HINTS);
+void LevelScene::grant_bonus_hint() {
+  if (!spec_.bonus_hint) return;
+  // A counter already at the largest int stays there: it never wraps to a negative count.
+  if (HINTS < std::numeric_limits<int>::max()) HINTS += 1;
+  storeAndFlush(progress::kHintsKey, HINTS);
+}
+
+void LevelScene::unlock_next_level() {
+  if (!spec_.has_next_level) return;
+  if (int* unlock = progress::unlockGlobal(spec_.level_number + 1)) {
+    *unlock = 1;
+    storeAndFlush(progress::unlockKey(spec_.level_number + 1), *unlock);
   }
+}
+
+int LevelScene::keep_best_score() {
+  const int n = spec_.level_number;
+  int* best = progress::scoreGlobal(n);
+  if (best == nullptr) return score;
+  if (score > *best) *best = score;
+  storeAndFlush(progress::scoreKey(n), *best);
+  return *best;
+}
+
+void LevelScene::record_completion_on_leaving() {
+  if (found_count != kObjects || completion_recorded_) return;
+  completion_recorded_ = true;
+  grant_bonus_hint();
+  unlock_next_level();
+  keep_best_score();
+}
+
+void LevelScene::level_complete() {
+  completion_recorded_ = true;
+  grant_bonus_hint();
   screens::playEffect("Level complete.mp3");
   end_play();
-  if (spec_.has_next_level) {
-    if (int* unlock = progress::unlockGlobal(n + 1)) {
-      *unlock = 1;
-      storeAndFlush(progress::unlockKey(n + 1), *unlock);
-    }
-  }
+  unlock_next_level();
 
   screens::ScreenBuilder<Self> build = screens::levelBuilder(*this);
   build.build(kCompleteFrame);
@@ -124,7 +150,7 @@ void LevelScene::level_complete() {
   }
 
   award_stars();
-  record_best_score();
+  best_score_label->setString(screens::scoreText(keep_best_score()));
   unschedule(&LevelScene::timer);
 }
 
@@ -134,15 +160,6 @@ void LevelScene::award_stars() {
     filled_stars[i]->runAction(engine::sequence(engine::scaleTo(kStarHoldSeconds, 0.0f),
                                                 engine::scaleTo(kStarGrowSeconds, scaleX, scaleY)));
   }
-}
-
-void LevelScene::record_best_score() {
-  const int n = spec_.level_number;
-  int* best = progress::scoreGlobal(n);
-  if (best == nullptr) return;
-  if (score > *best) *best = score;
-  best_score_label->setString(screens::scoreText(*best));
-  storeAndFlush(progress::scoreKey(n), *best);
 }
 
 void LevelScene::gameover() {
@@ -155,6 +172,7 @@ void LevelScene::gameover() {
 void LevelScene::leave_for(const std::function<std::unique_ptr<engine::Scene>()>& make_next) {
   if (leaving_) return;
   leaving_ = true;
+  record_completion_on_leaving();
   screens::playEffect(screens::kButtonClick);
   engine::director().replaceScene(make_next());
 }

@@ -170,9 +170,18 @@ class LevelScene : public engine::Layer {
   // Level-end helpers.
   void end_play();
   void award_stars();
-  void record_best_score();
+  // What a completion records, each value written and flushed: a bonus hint (levels 2 to 9),
+  // the next level unlocked (levels 1 to 9) and the best score, which is returned.
+  void grant_bonus_hint();
+  void unlock_next_level();
+  int keep_best_score();
+  // A play left in the half second before its level-complete overlay (the overlay never
+  // opens in a scene being left): the records the overlay would have made, from the score
+  // as it stands.
+  void record_completion_on_leaving();
 
   const screens::LevelSpec& spec_;
   bool level_ended_ = false;
   bool leaving_ = false;
+  bool completion_recorded_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
+
 #include "engine/director.h"
 #include "engine/key_value_store.h"
 #include "engine/label.h"
@@ -14,8 +17,66 @@
 namespace level_testing {
 namespace {
 
+// The progress a play leaves behind, and how often each of its values was written.
+struct Recorded {
+  int best = 0;
+  int unlock_next = 0;
+  int hints = 0;
+  std::size_t best_writes = 0;
+  std::size_t hint_writes = 0;
+  bool operator==(const Recorded&) const = default;
+};
+
+void PrintTo(const Recorded& r, std::ostream* os) {
+  *os << "best " << r.best << ", next unlock " << r.unlock_next << ", hints " << r.hints << " ("
+      << r.best_writes << " and " << r.hint_writes << " writes)";
+}
+
+enum class Leave { NotBeforeTheOverlay, PauseHome, PauseRestart, GameOverHome };
+
 class LevelEndTest : public LevelTest {
  protected:
+  // A play of level n whose tenth find comes last, after one miss (the score is 95, and 90 for
+  // the play lost on time, which also misses on the clock's last second), left either after its
+  // level-complete overlay or within the half second before it.
+  Recorded playAndLeave(int n, Leave leave) {
+    resetProgress();
+    LVL1_SCORE = LVL2_SCORE = LVL9_SCORE = LVL10_SCORE = 60;
+    HINTS = 7;
+    startWorld();
+    LevelScene* l = start(n);
+    for (int i = 0; i < 9; ++i) findTarget();
+    miss();
+    if (leave == Leave::GameOverHome) {
+      // The clock runs out between the tenth find and its overlay.
+      world().frames(119 * 60 + 40 - world().director().frames());
+      miss();
+    }
+    findTarget();
+    switch (leave) {
+      case Leave::NotBeforeTheOverlay:
+        world().advance(0.5);
+        EXPECT_NE(l->lc_shade, nullptr);
+        world().tapNode(l->lc_home_item);
+        break;
+      case Leave::PauseHome:
+      case Leave::PauseRestart:
+        world().tapNode(l->pause_btn);
+        world().tapNode(leave == Leave::PauseHome ? l->pause_home_item : l->pause_restart_item);
+        break;
+      case Leave::GameOverHome:
+        while (l->go_shade == nullptr) world().frames(1);
+        world().tapNode(l->go_home_item);
+        break;
+    }
+    EXPECT_EQ(l->lc_shade == nullptr, leave != Leave::NotBeforeTheOverlay);
+    EXPECT_EQ(replacements().size(), 1u);
+    world().advance(1.1);
+    const int* unlock = progress::unlockGlobal(n + 1);
+    return {*progress::scoreGlobal(n), unlock != nullptr ? *unlock : -1, HINTS,
+            storeWrites(progress::scoreKey(n)).size(), storeWrites(progress::kHintsKey).size()};
+  }
+
   // The filled stars that have grown to full size.
   int grownStars(const LevelScene* l) const {
     int n = 0;
@@ -258,6 +319,51 @@ TEST_F(LevelEndTest, ClockRunningOutBeforeAPendingCompletion) {
   EXPECT_EQ(LVL3_UNLOCK, 1);
   EXPECT_EQ(LVL2_SCORE, 100);
   EXPECT_EQ(HINTS, 1);
+}
+
+// Leaving in the half second before the level-complete overlay (through the pause overlay, or
+// the game-over overlay of a clock that ran out meanwhile) records the completion as the
+// overlay would have: best score, unlock and bonus hint, once each.
+TEST_F(LevelEndTest, APlayLeftBeforeItsOverlayIsRecordedAsTheOverlayWouldHave) {
+  for (int n : {1, 2, 9, 10}) {
+    const Recorded overlay = playAndLeave(n, Leave::NotBeforeTheOverlay);
+    const bool bonus = n >= 2 && n <= 9;
+    EXPECT_EQ(overlay, (Recorded{95, n < 10 ? 1 : -1, bonus ? 8 : 7, 1, bonus ? 1u : 0u}))
+        << "level " << n;
+    for (Leave leave : {Leave::PauseHome, Leave::PauseRestart}) {
+      EXPECT_EQ(playAndLeave(n, leave), overlay) << "level " << n;
+    }
+    Recorded lost_on_time = overlay;
+    lost_on_time.best = 90;
+    EXPECT_EQ(playAndLeave(n, Leave::GameOverHome), lost_on_time) << "level " << n;
+  }
+}
+
+// A hint counter read as the largest int stays there at the next bonus, on the overlay and on
+// leaving before it, and is saved so.
+TEST_F(LevelEndTest, TheHintCounterStopsAtTheLargestInt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  for (const bool leave_early : {false, true}) {
+    for (const int stored : {kMax - 1, kMax}) {
+      SCOPED_TRACE(std::to_string(stored) + (leave_early ? ", left early" : ""));
+      resetProgress();
+      startWorld();
+      engine::store().setInteger(progress::kHintsKey, stored);
+      progress::restore();
+      backend().clearEvents();
+      LevelScene* l = start(4);
+      findAll();
+      if (leave_early) {
+        world().tapNode(l->pause_btn);
+        world().tapNode(l->pause_home_item);
+      } else {
+        world().advance(0.5);
+      }
+      EXPECT_EQ(HINTS, kMax);
+      EXPECT_EQ(storeWrites(progress::kHintsKey), std::vector<int>{kMax});
+      EXPECT_EQ(engine::store().getInteger(progress::kHintsKey), kMax);
+    }
+  }
 }
 
 TEST_F(LevelEndTest, NavigationReplacesTheSceneThroughTheFade) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace random_play {
 
@@ -73,12 +74,17 @@ void PlayInvariants::sceneStarted() {
   new_scene_ = true;
 }
 
+void PlayInvariants::hintsStoredAs(int hints) {
+  progress_.hints = hints;
+}
+
 PlayInvariants::Progress PlayInvariants::recordedCompletion(const Progress& before, int level,
                                                             int score) const {
   Progress after = before;
   after.best[level] = std::max(before.best[level], score);
   if (level < kLevels) after.unlock[level + 1] = 1;
-  if (level >= 2 && level <= 9) after.hints = before.hints + 1;
+  if (level >= 2 && level <= 9 && before.hints < std::numeric_limits<int>::max())
+    after.hints = before.hints + 1;
   return after;
 }
 
@@ -126,14 +132,11 @@ std::vector<std::string> PlayInvariants::check(const Json& dump) {
     broken.push_back("the dump lacks a progress global");
     return broken;
   }
-  if (music != 0 && music != 1) broken.push_back(text("MUSIC is %g", music));
+  if (music != 0 && music != 1) broken.push_back(text("MUSIC is %.0f", music));
   if (new_session_ && music != 1) broken.push_back("a new process starts with sound off");
   if (change == Change::LeftBeforeOverlay) {
-    if (now == left_completion && !(now == progress_)) {
-      ++tally_.completed[left_level];
-    } else {
-      ++tally_.left_before_overlay;
-    }
+    ++tally_.completed[left_level];
+    ++tally_.left_before_overlay;
   }
   const Progress expected = change == Change::Completion
                                 ? recordedCompletion(progress_, level, play_.frozen_score)
@@ -147,20 +150,21 @@ void PlayInvariants::checkProgress(const Progress& now, Change change, const Pro
                                    std::vector<std::string>& broken) {
   for (int n = 1; n <= kLevels; ++n) {
     if (now.best[n] < 0 || now.best[n] > 100)
-      broken.push_back(text("LVL%g_SCORE is %g, outside 0..100", n, now.best[n]));
+      broken.push_back(text("LVL%.0f_SCORE is %.0f, outside 0..100", n, now.best[n]));
     if (n >= 2 && now.unlock[n] != 0 && now.unlock[n] != 1)
-      broken.push_back(text("LVL%g_UNLOCK is %g", n, now.unlock[n]));
+      broken.push_back(text("LVL%.0f_UNLOCK is %.0f", n, now.unlock[n]));
   }
-  if (now.hints < 0) broken.push_back(text("HINTS is %g", now.hints));
+  if (now.hints < 0) broken.push_back(text("HINTS is %.0f", now.hints));
   if (have_progress_) {
     for (int n = 1; n <= kLevels; ++n) {
       if (now.best[n] < progress_.best[n])
-        broken.push_back(text("LVL%g_SCORE fell from %g to %g", n, progress_.best[n], now.best[n]));
+        broken.push_back(
+            text("LVL%.0f_SCORE fell from %.0f to %.0f", n, progress_.best[n], now.best[n]));
       if (now.unlock[n] < progress_.unlock[n])
-        broken.push_back(text("LVL%g_UNLOCK went back to %g", n, now.unlock[n]));
+        broken.push_back(text("LVL%.0f_UNLOCK went back to %.0f", n, now.unlock[n]));
     }
     if (now.hints < progress_.hints)
-      broken.push_back(text("HINTS fell from %g to %g", progress_.hints, now.hints));
+      broken.push_back(text("HINTS fell from %.0f to %.0f", progress_.hints, now.hints));
 
     if (new_session_) {
       if (!(now == progress_))
@@ -168,15 +172,15 @@ void PlayInvariants::checkProgress(const Progress& now, Change change, const Pro
     } else if (change == Change::Completion) {
       if (!(now == completed)) {
         broken.push_back(
-            text("level %g completed with score %g: progress not recorded as the "
+            text("level %.0f completed with score %.0f: progress not recorded as the "
                  "level-complete overlay records it",
                  play_.level, play_.frozen_score));
       }
     } else if (change == Change::LeftBeforeOverlay) {
-      if (!(now == completed) && !(now == progress_))
+      if (!(now == completed))
         broken.push_back(
-            "a level left before its overlay changed progress otherwise than its "
-            "completion would");
+            "a level left in the half second before its overlay did not record its completion "
+            "as the overlay would have");
     } else if (!(now == progress_)) {
       broken.push_back("progress changed without a level completing");
     }
@@ -200,20 +204,20 @@ void PlayInvariants::checkLevel(const Json& dump, int level, std::vector<std::st
     broken.push_back("a level's dump lacks score, time_left, found_count, found or active");
     return;
   }
-  const std::string where = text("level %g at %.6f s: ", level, t);
+  const std::string where = text("level %.0f at %.6f s: ", level, t);
 
-  if (score % 5 != 0) broken.push_back(where + text("the score %g is no multiple of 5", score));
+  if (score % 5 != 0) broken.push_back(where + text("the score %.0f is no multiple of 5", score));
   if (time_left < 0 || time_left > kStartSeconds)
-    broken.push_back(where + text("the clock %g is outside 0..120", time_left));
+    broken.push_back(where + text("the clock %.0f is outside 0..120", time_left));
   if (time_left > play_.time_left)
-    broken.push_back(where + text("the clock rose from %g to %g", play_.time_left, time_left));
+    broken.push_back(where + text("the clock rose from %.0f to %.0f", play_.time_left, time_left));
   if (found_count < 0 || found_count > kObjects || found_count < play_.found_count) {
-    broken.push_back(where + text("found_count %g after %g", found_count, play_.found_count));
+    broken.push_back(where + text("found_count %.0f after %.0f", found_count, play_.found_count));
   } else {
     for (int k = 0; k < kObjects; ++k) {
       if (found[k] != (k < found_count ? 1 : 0) || active[k] != (k <= found_count ? 1 : 0)) {
-        broken.push_back(where + text("found/active of object %g break the find order with "
-                                      "%g found",
+        broken.push_back(where + text("found/active of object %.0f break the find order with "
+                                      "%.0f found",
                                       k, found_count));
         break;
       }
@@ -225,14 +229,14 @@ void PlayInvariants::checkLevel(const Json& dump, int level, std::vector<std::st
   if ((play_.completed && !completed) || (play_.game_over && !game_over))
     broken.push_back(where + "a level-end overlay went away");
   if ((play_.completed || play_.game_over) && score != play_.frozen_score)
-    broken.push_back(
-        where + text("the score moved from %g to %g behind an overlay", play_.frozen_score, score));
+    broken.push_back(where + text("the score moved from %.0f to %.0f behind an overlay",
+                                  play_.frozen_score, score));
 
   // The triggers, first seen.
   if (found_count == kObjects && play_.tenth_find_at < 0) play_.tenth_find_at = t;
   if (score <= kFailScore && play_.fail_score_at < 0) {
     if (score != kFailScore)
-      broken.push_back(where + text("the score fell to %g without passing -25", score));
+      broken.push_back(where + text("the score fell to %.0f without passing -25", score));
     play_.fail_score_at = t;
   }
   const double due = kOverlayDelaySeconds + kSlackSeconds;
@@ -262,7 +266,7 @@ void PlayInvariants::checkLevel(const Json& dump, int level, std::vector<std::st
   if (play_.tenth_find_at >= 0 && !completed && t > play_.tenth_find_at + due)
     broken.push_back(where + "no level-complete overlay 0.5 s after the tenth find");
   if (score <= kFailScore && !game_over && t > play_.fail_score_at + due)
-    broken.push_back(where + text("the score is %g more than 0.5 s after it reached -25, and "
+    broken.push_back(where + text("the score is %.0f more than 0.5 s after it reached -25, and "
                                   "no game-over overlay",
                                   score));
   if (play_.fail_score_at >= 0 && !game_over && t > play_.fail_score_at + due)

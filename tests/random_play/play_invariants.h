@@ -29,8 +29,10 @@ struct PlayTally {
 //   level-end overlay opens half a second after its trigger, and once one is open the score
 //   stands still;
 // - progress: best scores within 0..100 and never falling, unlock flags 0 or 1 and never going
-//   back, the hint counter never falling; they change only when a level completes, and then
-//   as the level-complete overlay records it; a new process restores them unchanged.
+//   back, the hint counter never falling (it stops at the largest int); they change only when
+//   a level completes, and then as the level-complete overlay records it, also when the level
+//   is left in the half second before that overlay opens; a new process restores them
+//   unchanged.
 class PlayInvariants {
  public:
   // Frames of slack on the half-second rules: the tap lands up to a frame before the dump
@@ -42,6 +44,8 @@ class PlayInvariants {
   void beginSession();
   // A scene began (a "scene" trace line): the next dump shows a new screen.
   void sceneStarted();
+  // The store's hint counter was set to `hints` between two processes.
+  void hintsStoredAs(int hints);
   // Checks one dump; the broken rules, each as one line of text (none when all hold).
   std::vector<std::string> check(const nlohmann::json& dump);
 
@@ -72,8 +76,8 @@ class PlayInvariants {
   enum class Change {
     None,
     Completion,  // the level-complete overlay opened
-    // A level was left in the half second before its overlay: the overlay may have opened in
-    // the frame before the leave.
+    // A level was left in the half second before its level-complete overlay (which may have
+    // opened in the frame before the leave): the completion is recorded all the same.
     LeftBeforeOverlay,
   };
 

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/engine.h"
+#include "engine/headless/headless_backend.h"
+#include "engine/key_value_store.h"
 #include "hosts/replay_script.h"
 #include "hosts/replay_session.h"
 #include "hosts/temporary_directory.h"
@@ -32,6 +35,19 @@ void startProcessGlobals() {
     *progress::scoreGlobal(n) = 0;
     if (int* unlock = progress::unlockGlobal(n)) *unlock = 0;
   }
+}
+
+// Between two processes, the store's hint counter set near the largest int, as a store
+// written by a long life of play (or by hand) may hold it: the next bonus must not wrap it.
+constexpr double kHugeHintsChance = 0.2;
+
+bool storeHints(const std::string& assets, const std::string& store, int hints) {
+  engine::HeadlessBackend backend;
+  engine::install(backend.platform(), {assets, store});
+  engine::store().setInteger(progress::kHintsKey, hints);
+  const bool saved = engine::store().flush();
+  engine::shutdown();
+  return saved;
 }
 
 // One session: a process lifetime from the launch to the engine's shutdown.
@@ -186,6 +202,15 @@ RunReport runRandomPlay(const RunSettings& settings) {
            !reachedEverywhere(invariants.tally(), missing);
   };
   while (report.ok && wanted()) {
+    if (report.sessions > 0 && player.unit() < kHugeHintsChance) {
+      const int hints = std::numeric_limits<int>::max() - static_cast<int>(player.uniform(0, 2));
+      if (!storeHints(settings.asset_root, store.string(), hints)) {
+        report.ok = false;
+        report.broken.push_back("cannot set the store's hint counter");
+        break;
+      }
+      invariants.hintsStoredAs(hints);
+    }
     std::error_code ec;
     fs::remove(start_store, ec);
     if (fs::exists(store, ec)) fs::copy_file(store, start_store, ec);
@@ -231,8 +256,8 @@ std::string summary(const RunSettings& settings, const RunReport& report) {
     if (n > 1) out += ", ";
     out += "level " + std::to_string(n) + ": " + std::to_string(report.tally.completed[n]);
   }
-  out += "); " + std::to_string(report.tally.left_before_overlay) +
-         " left in the half second before the overlay\n";
+  out += "), " + std::to_string(report.tally.left_before_overlay) +
+         " of them left in the half second before the overlay\n";
   out += "levels lost: " + std::to_string(report.tally.lost_on_score) + " at -25, " +
          std::to_string(report.tally.lost_on_time) + " on time\n";
   // The same figures for scripts to add up.

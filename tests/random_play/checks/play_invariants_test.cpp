@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ void completed(Json& d) {
 }
 void gameOver(Json& d) {
   d["fields"]["go_shade"] = "go_shade";
+}
+
+void atMostHints(Json& d) {
+  d["globals"]["HINTS"] = std::numeric_limits<int>::max();
 }
 
 struct Step {
@@ -167,11 +172,35 @@ std::vector<Case> cases() {
       {"progress lost across a restart",
        {session(recorded(screen("HelloWorld", 0))), session(screen("HelloWorld", 0))},
        "restored other progress"},
+      {"a leave in the half second that records the completion",
+       {scene(level(2, 0, 0)), dump(level(2, tenth, 85, 10)),
+        scene(recorded(screen("Level_Screen", tenth + 0.2)))},
+       ""},
+      {"a leave in the half second that records nothing",
+       {scene(level(2, 0, 0)), dump(level(2, tenth, 85, 10)),
+        scene(screen("Level_Screen", tenth + 0.2))},
+       "did not record its completion"},
       {"a leave in the half second that records part of a completion",
        {scene(level(2, 0, 0)), dump(level(2, tenth, 85, 10)),
         scene(
             with(screen("Level_Screen", tenth + 0.2), [](Json& d) { d["globals"]["HINTS"] = 1; }))},
-       "otherwise than its completion"},
+       "did not record its completion"},
+      {"a hint counter at the largest int that stays there",
+       {scene(with(level(2, 0, 0), atMostHints)), dump(with(level(2, tenth, 85, 10), atMostHints)),
+        dump(with(recorded(level(2, tenth + 0.5, 85, 10)),
+                  [](Json& d) {
+                    completed(d);
+                    atMostHints(d);
+                  }))},
+       ""},
+      {"a hint counter that wraps",
+       {scene(with(level(2, 0, 0), atMostHints)), dump(with(level(2, tenth, 85, 10), atMostHints)),
+        dump(with(recorded(level(2, tenth + 0.5, 85, 10)),
+                  [](Json& d) {
+                    completed(d);
+                    d["globals"]["HINTS"] = std::numeric_limits<int>::min();
+                  }))},
+       "HINTS fell"},
   };
 }
 
