@@ -159,6 +159,14 @@ const PackFile* findPackFile(const std::string& name) {
   return nullptr;
 }
 
+std::vector<std::string> packFileNames(PackFileKind kind) {
+  std::vector<std::string> names;
+  for (const PackFile& file : packManifest().files) {
+    if (file.kind == kind) names.push_back(file.name);
+  }
+  return names;
+}
+
 std::string levelCardImageName(int level) {
   char name[32];
   std::snprintf(name, sizeof name, "level%d_screen.png", level);

@@ -10,6 +10,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "screens/design_space.h"
+#include "screens/pack_manifest.h"
 
 namespace bench_sdl {
 
@@ -39,6 +40,7 @@ GameDriver::GameDriver(const Setup& setup) {
   engine::sdl::SdlBackend::Options options;
   options.asset_root = HO_ASSET_DIR;
   options.audio = setup.audio;
+  options.effects = screens::packFileNames(screens::PackFileKind::Effect);
   options.target = setup.window ? engine::sdl::SdlBackend::Target::Window
                                 : engine::sdl::SdlBackend::Target::Offscreen;
   options.renderer = setup.renderer;

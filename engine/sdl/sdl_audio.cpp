@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/asset_file.h"
 #include "engine/asset_path.h"
@@ -119,21 +118,6 @@ bool SdlAudio::keep(std::function<void()> call) {
     log("sdl: too many sounds asked for while the audio device opens; later ones are dropped");
   }
   return true;
-}
-
-std::vector<std::string> SdlAudio::effectFilesInAssets() const {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".mp3" || ext == ".wav" || ext == ".ogg")
-      files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 void SdlAudio::preloadEffects(const std::vector<std::string>& files) {

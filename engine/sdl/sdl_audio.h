@@ -47,8 +47,6 @@ class SdlAudio : public AudioDevice {
 
   // Decodes effects ahead of their first use so that a tap sounds at once.
   void preloadEffects(const std::vector<std::string>& files);
-  // The effect files (".mp3", ".wav", ".ogg") found directly in the asset folder, sorted.
-  std::vector<std::string> effectFilesInAssets() const;
   // True when `file` is cached and holds sound (for tests and the host).
   bool effectLoaded(const std::string& file) const;
   bool musicLoaded() const { return music_ != nullptr; }

@@ -94,7 +94,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     backend->renderer_->setSoftwareTarget(backend->surface_, backend->window_);
   }
   if (options.audio && backend->audio_.open()) {
-    backend->audio_.preloadEffects(backend->audio_.effectFilesInAssets());
+    backend->audio_.preloadEffects(options.effects);
   }
   return backend;
 }

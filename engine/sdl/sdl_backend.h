@@ -29,6 +29,8 @@ class SdlBackend : public UrlOpener, public LogSink {
     bool audio = true;
     RendererChoice renderer = RendererChoice::Auto;  // a window's renderer
     bool resizable = false;                          // a window the user can resize
+    // Effects decoded as soon as the device is open, so that a first tap sounds at once.
+    std::vector<std::string> effects;
   };
 
   // Decoded images and textures are large blocks that live a few seconds. The C library's

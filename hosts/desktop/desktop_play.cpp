@@ -19,6 +19,7 @@
 #include "hosts/desktop/play_options.h"
 #include "hosts/desktop/player_window.h"
 #include "screens/design_space.h"
+#include "screens/pack_manifest.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ int runPlay(int argc, char** argv) {
   backend_options.asset_root = options.assets;
   backend_options.renderer = options.renderer;
   backend_options.audio = options.audio == desktop::AudioOpening::Wait;
+  backend_options.effects = screens::packFileNames(screens::PackFileKind::Effect);
   auto backend = engine::sdl::SdlBackend::create(backend_options, error);
   if (backend == nullptr) {
     std::fprintf(stderr, "hidden-objects play: cannot open a window: %s\n", error.c_str());
@@ -142,7 +144,7 @@ int runPlay(int argc, char** argv) {
   std::fprintf(stderr, "%s\n", backend->rendererLine().c_str());
   engine::sdl::SdlAudio& audio = backend->audio();
   if (options.audio == desktop::AudioOpening::Background)
-    audio.openInBackground(audio.effectFilesInAssets());
+    audio.openInBackground(backend_options.effects);
   if (options.width == 0) fitDecorations(backend->window());
   const engine::Size drawable = backend->drawableSize();
   desktop::FlushReport flush_report;

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_backend.h"
+#include "screens/pack_manifest.h"
 #include "tests/sdl/sdl_test_support.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(AudioOpeningTest, CallsMadeWhileOpeningAreCarriedOutInOrderOnceOpen) {
   engine::sdl::SdlAudio audio(dir_.path());
   Gate gate;
   audio.setBeforeOpening(gate.hook());
-  audio.openInBackground(audio.effectFilesInAssets());
+  audio.openInBackground({"tap.mp3", "broken.mp3"});
   audio.playMusic("loop.wav", true);
   audio.setMusicVolume(0.5f);
   audio.pauseMusic();
@@ -65,7 +66,7 @@ TEST_F(AudioOpeningTest, CallsMadeWhileOpeningAreCarriedOutInOrderOnceOpen) {
   EXPECT_EQ(Mix_VolumeMusic(-1), 64);
   EXPECT_EQ(Mix_PausedMusic(), 1);  // paused after it started, as asked
   EXPECT_TRUE(audio.effectLoaded("tap.mp3"));
-  EXPECT_TRUE(audio.effectLoaded("loop.wav"));
+  EXPECT_FALSE(audio.effectLoaded("loop.wav"));  // the music streams; it is no effect
   // The unplayable file found by the preload is reported once, from the caller's thread.
   EXPECT_EQ(log_.count("broken.mp3"), 1);
   EXPECT_EQ(log_.lines.size(), 1u);
@@ -77,7 +78,7 @@ TEST_F(AudioOpeningTest, NoDeviceMeansOneLineAndSilence) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
     engine::sdl::SdlAudio audio(dir_.path());
-    audio.openInBackground(audio.effectFilesInAssets());
+    audio.openInBackground({"tap.mp3"});
     audio.playMusic("loop.wav", true);
     audio.playEffect("tap.mp3");
     audio.finishOpening();
@@ -124,7 +125,7 @@ TEST(AudioOpeningGame, TheFirstFrameComesBeforeTheDeviceIsReady) {
   Gate gate;
   engine::sdl::SdlAudio& audio = backend->audio();
   audio.setBeforeOpening(gate.hook());
-  audio.openInBackground(audio.effectFilesInAssets());
+  audio.openInBackground(screens::packFileNames(screens::PackFileKind::Effect));
 
   engine::install(backend->platform(), {HO_DEFAULT_ASSET_DIR, ""});
   hoModuleLoad(nullptr);

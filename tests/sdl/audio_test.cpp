@@ -43,15 +43,14 @@ TEST_F(SdlAudioTest, EffectsLoadByContentAndBadOnesStaySilent) {
   audio.resumeAllEffects();
 }
 
-TEST_F(SdlAudioTest, PreloadFindsTheSoundsInTheFolder) {
+TEST_F(SdlAudioTest, PreloadDecodesTheNamedSoundsOnly) {
   engine::sdl::SdlAudio audio(dir_.path());
   ASSERT_TRUE(audio.open());
-  const std::vector<std::string> files = audio.effectFilesInAssets();
-  EXPECT_EQ(files, (std::vector<std::string>{"damaged.mp3", "empty.mp3", "good.mp3", "loop.wav"}));
   log_.lines.clear();
-  audio.preloadEffects(files);
+  audio.preloadEffects({"damaged.mp3", "empty.mp3", "good.mp3"});
   EXPECT_TRUE(audio.effectLoaded("good.mp3"));
-  EXPECT_TRUE(audio.effectLoaded("loop.wav"));
+  // The music track is streamed when it plays; it is never decoded whole as an effect.
+  EXPECT_FALSE(audio.effectLoaded("loop.wav"));
   EXPECT_EQ(log_.lines.size(), 2u);  // empty and damaged, once each
 }
 
