@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/inflate.h"
+#include "tests/support/bit_writer.h"
 
 namespace {
 
@@ -64,27 +65,7 @@ Bytes concat(Bytes a, const Bytes& b) {
   return a;
 }
 
-// Packs fields least significant bit first, as DEFLATE does, to craft streams by hand.
-class BitWriter {
- public:
-  void bits(std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) push((value >> i) & 1);
-  }
-  // A Huffman code goes most significant bit first.
-  void code(std::uint32_t code, int length) {
-    for (int i = length - 1; i >= 0; --i) push((code >> i) & 1);
-  }
-  Bytes done() const { return out_; }
-
- private:
-  void push(std::uint32_t bit) {
-    if (used_ == 0) out_.push_back(0);
-    out_.back() |= static_cast<std::uint8_t>(bit << used_);
-    used_ = (used_ + 1) % 8;
-  }
-  Bytes out_;
-  int used_ = 0;
-};
+using testing_world::BitWriter;
 
 constexpr std::size_t kCap = 1 << 20;
 

@@ -40,6 +40,11 @@ class SdlParticlesTest : public ::testing::Test {
     for (int i = 0; i < 30; ++i) engine::director().frame(1.0 / 60);
     return emitter;
   }
+  // The text of a pack file copied into the test's folder.
+  std::string packFile(const std::string& name) const {
+    std::ifstream in(dir_.file(name));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   int litPixels() {
     int lit = 0;
     for (int y = 0; y < 200; ++y) {
@@ -84,11 +89,7 @@ TEST_F(SdlParticlesTest, BrokenFilesEmitNothingAfterOneLine) {
 }
 
 TEST_F(SdlParticlesTest, TextureNamesOutsideTheAssetFolderAreRefused) {
-  std::string text;
-  {
-    std::ifstream in(dir_.file("hint_position.plist"));
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string text = packFile("hint_position.plist");
   const std::string original = "<string>particle.png</string>";
   ASSERT_NE(text.find(original), std::string::npos);
   for (const char* bad : {"/etc/hostname", "../particle.png", "sub/../../particle.png"}) {
@@ -109,11 +110,7 @@ TEST_F(SdlParticlesTest, TextureNamesOutsideTheAssetFolderAreRefused) {
 // A description file that embeds a valid 24000 x 24000 PNG (small on disk: rows of zeros)
 // gets the placeholder and one line; the image is never decoded.
 TEST_F(SdlParticlesTest, AnEmbeddedImageOverTheSizeCapIsNeverDecoded) {
-  std::string text;
-  {
-    std::ifstream in(dir_.file("hint_position.plist"));
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string text = packFile("hint_position.plist");
   const std::string key = "<key>textureFileName</key>";
   ASSERT_NE(text.find(key), std::string::npos);
   const std::string embedded =

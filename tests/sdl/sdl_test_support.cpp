@@ -12,6 +12,7 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/inflate.h"
+#include "tests/support/bit_writer.h"
 
 namespace sdl_tests {
 
@@ -94,27 +95,6 @@ std::vector<std::uint8_t> patternPng(int w, int h,
 
 namespace {
 
-// Packs DEFLATE fields least significant bit first; Huffman codes go most significant first.
-class BitPacker {
- public:
-  void bits(std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) push((value >> i) & 1);
-  }
-  void code(std::uint32_t value, int length) {
-    for (int i = length - 1; i >= 0; --i) push((value >> i) & 1);
-  }
-  std::vector<std::uint8_t> take() { return std::move(out_); }
-
- private:
-  void push(std::uint32_t bit) {
-    if (used_ == 0) out_.push_back(0);
-    out_.back() |= static_cast<std::uint8_t>(bit << used_);
-    used_ = (used_ + 1) % 8;
-  }
-  std::vector<std::uint8_t> out_;
-  int used_ = 0;
-};
-
 void be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
@@ -125,7 +105,7 @@ void le32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 // A zlib stream of `n` zero bytes: one fixed-Huffman block of a literal 0, then copies of 258
 // bytes from one byte back, then literal zeros for the rest.
 std::vector<std::uint8_t> zlibZeros(std::uint64_t n) {
-  BitPacker p;
+  testing_world::BitWriter p;
   p.bits(1, 1);  // final block
   p.bits(1, 2);  // fixed Huffman codes
   std::uint64_t left = n;
@@ -140,7 +120,7 @@ std::vector<std::uint8_t> zlibZeros(std::uint64_t n) {
   for (; left > 0; --left) p.code(0x30, 8);
   p.code(0, 7);  // end of block
   std::vector<std::uint8_t> out = {0x78, 0x01};
-  std::vector<std::uint8_t> body = p.take();
+  const std::vector<std::uint8_t> body = p.done();
   out.insert(out.end(), body.begin(), body.end());
   be32(out, static_cast<std::uint32_t>((n % 65521) << 16 | 1));  // Adler-32 of zeros
   return out;
