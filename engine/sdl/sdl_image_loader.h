@@ -37,6 +37,11 @@ class SdlImageLoader : public ImageLoader {
   // Far above any real image file; a larger one is not read.
   static constexpr std::size_t kMaxImageFileBytes = 64u * 1024 * 1024;
 
+  // Reads, checks and decodes the file: the pixels (owned by the caller), or null with `read`
+  // and `problem` telling why. `claimed` is the header's size.
+  static SDL_Surface* decodeFile(const std::string& path, Size& claimed, ImageRead& read,
+                                 std::string& problem);
+
   // The visible stand-in for a missing image: magenta and black squares.
   static SDL_Surface* makeChecker(int size);
 
@@ -48,10 +53,6 @@ class SdlImageLoader : public ImageLoader {
 
  private:
   void keep(const std::string& path, SDL_Surface* surface);
-  // Reads, checks and decodes the file; null with `read` and `problem` telling why. `claimed`
-  // is the header's size.
-  static SDL_Surface* decodeFile(const std::string& path, Size& claimed, ImageRead& read,
-                                 std::string& problem);
 
   std::map<std::string, SDL_Surface*> decoded_;
   std::deque<std::string> order_;  // oldest first

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "engine/asset_path.h"
+#include "engine/image_header.h"
 #include "engine/particle_emitter.h"
 #include "engine/particle_system.h"
 #include "engine/plist.h"
@@ -194,26 +195,42 @@ class Checker {
     }
   }
 
-  std::optional<engine::Size> imageSize(const std::string& name) {
-    auto known = sizes_.find(name);
-    if (known != sizes_.end()) return known->second;
+  // An image's pixel size, or why it is not usable; decoded once per name.
+  struct ImageCheck {
+    std::optional<engine::Size> size;
+    std::string problem;
+  };
+
+  const ImageCheck& imageCheck(const std::string& name) {
+    auto known = images_checked_.find(name);
+    if (known != images_checked_.end()) return known->second;
+    ImageCheck check;
     std::string ignored;
-    engine::Size size;
-    std::optional<engine::Size> result;
-    if (presence(name, ignored) == Status::Ok &&
-        images_.imageSize(path(name), size) == engine::ImageRead::Ok) {
-      result = size;
+    if (presence(name, ignored) == Status::Ok) {
+      engine::Size claimed;
+      engine::ImageRead read = engine::ImageRead::Unreadable;
+      if (SDL_Surface* surface =
+              engine::sdl::SdlImageLoader::decodeFile(path(name), claimed, read, check.problem)) {
+        check.size = engine::Size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+        SDL_FreeSurface(surface);
+      } else if (read == engine::ImageRead::TooLarge) {
+        check.problem += formatted(" (%dx%d; at most %u a side)", static_cast<int>(claimed.width),
+                                   static_cast<int>(claimed.height),
+                                   static_cast<unsigned>(engine::kMaxImageSide));
+      }
     }
-    sizes_[name] = result;
-    return result;
+    return images_checked_.emplace(name, std::move(check)).first->second;
   }
+
+  std::optional<engine::Size> imageSize(const std::string& name) { return imageCheck(name).size; }
 
   void checkImage(const std::string& name, const std::string& kind, const std::string& screen,
                   const std::vector<screens::SizeRule>& rules, const std::string& note = "") {
-    const std::optional<engine::Size> size = imageSize(name);
+    const ImageCheck& checked = imageCheck(name);
+    const std::optional<engine::Size>& size = checked.size;
     if (!size) {
       add(name, kind, screen, Status::Unreadable,
-          std::string("does not decode as an image: ") + IMG_GetError());
+          "does not decode as an image: " + checked.problem);
       return;
     }
     const int w = static_cast<int>(size->width), h = static_cast<int>(size->height);
@@ -451,7 +468,7 @@ class Checker {
   std::set<std::string> files_;  // every regular file, folder-relative, sorted
   std::map<std::string, std::vector<std::string>> by_lower_;
   std::set<std::string> used_;
-  std::map<std::string, std::optional<engine::Size>> sizes_;
+  std::map<std::string, ImageCheck> images_checked_;
   std::map<std::string, std::vector<std::string>> texture_users_;  // texture → particle files
   std::vector<Row> rows_;
 };
