@@ -111,9 +111,17 @@ void Director::deliverTouches() {
 }
 
 void Director::drop(const QueuedTouch& q) {
+  const auto held = [&q](const std::vector<int>& ids) {
+    return std::find(ids.begin(), ids.end(), q.id) != ids.end();
+  };
+  const bool under_way = held(live_touches_) || held(dropped_touches_);
   std::erase(live_touches_, q.id);
   std::erase(dropped_touches_, q.id);
-  if (q.phase == TouchPhase::Began) dropped_touches_.push_back(q.id);
+  // A dropped began, or a dropped move of a touch under way, leaves the rest of the touch
+  // dropped; a dropped end is its last phase.
+  if (q.phase == TouchPhase::Began || (q.phase == TouchPhase::Moved && under_way)) {
+    dropped_touches_.push_back(q.id);
+  }
 }
 
 bool Director::deliver(const QueuedTouch& q, std::vector<Touch>& batch, TouchPhase& batch_phase) {

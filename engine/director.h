@@ -123,7 +123,7 @@ class Director {
   // Delivers one queued touch phase; false once a scene change has begun (the rest of the
   // frame's touches are dropped).
   bool deliver(const QueuedTouch& q, std::vector<Touch>& batch, TouchPhase& batch_phase);
-  // Drops one touch phase: a dropped began makes the touch's later phases dropped too.
+  // Drops one touch phase: the touch's later phases, up to its end, are dropped too.
   void drop(const QueuedTouch& q);
   bool sceneChanging() const { return outgoing_ != nullptr || running_ == nullptr; }
   void dispatch(TouchPhase phase, std::vector<Touch>& touches);

@@ -118,6 +118,33 @@ TEST_F(TouchDeliveryTest, PhasesOfATouchWhoseBeganWasDroppedAreDroppedToo) {
          t.world.frames(1);
        },
        {}},
+      {"began on the old scene, moved during the fade, ended on the new one",
+       [](TouchDeliveryTest& t, Screen& next) {
+         t.queue(TouchPhase::Began, 0, t.view({300, 300}));
+         t.world.frames(1);
+         t.world.director().replaceScene(std::move(next.scene));
+         t.world.frames(10);
+         t.queue(TouchPhase::Moved, 0, t.view({310, 300}));
+         t.world.frames(60);
+         t.queue(TouchPhase::Ended, 0, t.view({320, 300}));
+         t.world.frames(1);
+       },
+       {}},
+      {"moved in the frame another touch replaced the scene, ended on the new one",
+       [](TouchDeliveryTest& t, Screen& next) {
+         auto* old_layer = static_cast<RecordingLayer*>(t.world.director().runningScene()->layer());
+         t.queue(TouchPhase::Began, 0, t.view({300, 300}));
+         t.world.frames(1);
+         old_layer->on_began = [&t, &next] {
+           t.world.director().replaceScene(std::move(next.scene));
+         };
+         t.queue(TouchPhase::Began, 1, t.view({500, 500}));
+         t.queue(TouchPhase::Moved, 0, t.view({310, 300}));
+         t.world.frames(70);
+         t.queue(TouchPhase::Ended, 0, t.view({320, 300}));
+         t.world.frames(1);
+       },
+       {}},
       {"began above the window",
        [](TouchDeliveryTest& t, Screen& next) {
          t.world.director().replaceScene(std::move(next.scene));
