@@ -14,7 +14,7 @@ namespace engine::sdl {
 SdlAudio::SdlAudio(std::string asset_root) : root_(std::move(asset_root)) {}
 
 SdlAudio::~SdlAudio() {
-  if (opener_.joinable()) finishOpening();
+  endOpening();
   if (open_) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -106,6 +106,11 @@ void SdlAudio::finishOpening() {
     while (!opened_.load(std::memory_order_acquire)) SDL_Delay(1);
   }
   poll();
+}
+
+void SdlAudio::endOpening() {
+  waiting_.clear();
+  finishOpening();
 }
 
 bool SdlAudio::keep(std::function<void()> call) {

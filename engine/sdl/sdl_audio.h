@@ -40,6 +40,9 @@ class SdlAudio : public AudioDevice {
   void poll();
   // Waits for a background opening to finish, then polls.
   void finishOpening();
+  // Waits for a background opening to finish and keeps the device it opened, dropping the
+  // calls made meanwhile: the way to stop before the sound device closes.
+  void endOpening();
   bool isOpening() const { return opening_; }
   bool isOpen() const { return open_; }
   // Run on the opening thread before the device is opened (tests hold the opening back).

@@ -100,6 +100,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
 }
 
 SdlBackend::~SdlBackend() {
+  // A sound device still opening on its own thread is starting SDL's audio: SDL's video is
+  // not stopped at the same time.
+  audio_.endOpening();
   renderer_.reset();  // textures before their renderer
   if (sdl_renderer_ != nullptr) SDL_DestroyRenderer(sdl_renderer_);
   if (surface_ != nullptr) SDL_FreeSurface(surface_);

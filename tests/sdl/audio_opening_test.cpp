@@ -3,6 +3,7 @@
 // order, once the device is there; with no device, one log line and silence.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -113,6 +114,38 @@ TEST_F(AudioOpeningTest, ClosingWhileStillOpeningWaitsForTheThread) {
   release.join();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_TRUE(log_.lines.empty());
+}
+
+// A player closed while its sound device is still opening: the backend lets the opening
+// finish before it takes SDL's video down, so that the two threads never start and stop
+// SDL's subsystems at the same time.
+TEST(AudioOpeningGame, ABackendClosedWhileTheDeviceOpensKeepsItsVideoUntilTheOpeningEnds) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  engine::sdl::SdlBackend::Options options;
+  options.target = engine::sdl::SdlBackend::Target::Window;
+  options.size = {64, 48};
+  options.asset_root = HO_DEFAULT_ASSET_DIR;
+  options.audio = false;
+  options.renderer = engine::sdl::RendererChoice::Software;
+  std::string error;
+  auto backend = engine::sdl::SdlBackend::create(options, error);
+  ASSERT_NE(backend, nullptr) << error;
+
+  Gate gate;
+  std::atomic<bool> video_while_opening{false};
+  backend->audio().setBeforeOpening([&] {
+    gate.hook()();
+    video_while_opening = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  });
+  backend->audio().openInBackground({});
+  std::thread release([&gate] {
+    SDL_Delay(20);
+    gate.release();
+  });
+  backend.reset();
+  release.join();
+  EXPECT_TRUE(video_while_opening);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0u);
 }
 
 TEST(AudioOpeningGame, TheFirstFrameComesBeforeTheDeviceIsReady) {
