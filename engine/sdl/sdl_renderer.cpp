@@ -15,9 +15,6 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr std::uint64_t kTextEvictFrames = 120;
-constexpr std::uint64_t kTextSweepFrames = 60;
-
 // Destination GL_ONE adds light (particles that glow); everything else is ordinary alpha
 // blending. SDL's additive mode is source × alpha + destination, that is GL_SRC_ALPHA, GL_ONE.
 bool additive(const RenderItem& item) {
@@ -44,10 +41,6 @@ bool touches(const SDL_FRect& dst, float rotation, const SDL_FRect& visible) {
   }
   return bounds.x < visible.x + visible.w && bounds.x + bounds.w > visible.x &&
          bounds.y < visible.y + visible.h && bounds.y + bounds.h > visible.y;
-}
-
-std::uint64_t age(std::uint64_t now, std::uint64_t then) {
-  return now > then ? now - then : 0;
 }
 
 }  // namespace
@@ -220,10 +213,9 @@ void SdlRenderer::fillRect(const SDL_FRect& dst, SDL_Color colour, SDL_BlendMode
 }
 
 void SdlRenderer::sweepText(std::uint64_t frame) {
-  if (age(frame, last_text_sweep_) < kTextSweepFrames && frame >= last_text_sweep_) return;
-  last_text_sweep_ = frame;
+  if (!text_age_.sweepDue(frame)) return;
   for (auto it = text_.begin(); it != text_.end();) {
-    if (age(frame, it->second.last_used) > kTextEvictFrames) {
+    if (CacheAge::unused(frame, it->second.last_used)) {
       if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
       it = text_.erase(it);
     } else {

@@ -8,6 +8,7 @@
 
 #include "engine/platform.h"
 #include "engine/render_list.h"
+#include "engine/sdl/sdl_cache_age.h"
 #include "engine/sdl/sdl_texture_cache.h"
 
 namespace engine::sdl {
@@ -85,7 +86,7 @@ class SdlRenderer : public Renderer {
   SDL_Window* software_window_ = nullptr;
   SdlTextureCache textures_;
   std::unordered_map<std::string, TextEntry> text_;
-  std::uint64_t last_text_sweep_ = 0;
+  CacheAge text_age_;
 };
 
 }  // namespace engine::sdl

@@ -6,17 +6,6 @@
 
 namespace engine::sdl {
 
-namespace {
-
-constexpr std::uint64_t kSweepFrames = 60;
-
-std::uint64_t age(std::uint64_t now, std::uint64_t then) {
-  // Frame numbers restart with a new engine; a stamp from the future counts as now.
-  return now > then ? now - then : 0;
-}
-
-}  // namespace
-
 void SdlTextureCache::setExaminePixels(bool examine) {
   if (examine == examine_) return;
   clear();  // textures made the other way go
@@ -87,10 +76,9 @@ bool SdlTextureCache::holds(const Texture& texture) const {
 }
 
 void SdlTextureCache::sweep(std::uint64_t frame) {
-  if (age(frame, last_sweep_) < kSweepFrames && frame >= last_sweep_) return;
-  last_sweep_ = frame;
+  if (!age_.sweepDue(frame)) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (age(frame, it->second.last_used) > kEvictFrames) {
+    if (CacheAge::unused(frame, it->second.last_used)) {
       if (it->second.image.texture != nullptr) SDL_DestroyTexture(it->second.image.texture);
       it = entries_.erase(it);
     } else {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/sdl/sdl_cache_age.h"
 #include "engine/sdl/sdl_image_traits.h"
 
 namespace engine {
@@ -23,13 +24,10 @@ struct CachedImage {
 };
 
 // The GPU (or software) copies of the engine's textures, keyed by Texture::id, made when a
-// quad first needs them. A texture not drawn for `kEvictFrames` frames (the director's
-// frames, counted whether or not they were drawn) is released and decoded again if it
-// returns, so that the pictures of screens left behind do not pile up.
+// quad first needs them. A texture not drawn for a while (CacheAge) is released and decoded
+// again if it returns, so that the pictures of screens left behind do not pile up.
 class SdlTextureCache {
  public:
-  static constexpr std::uint64_t kEvictFrames = 120;
-
   SdlTextureCache(SDL_Renderer* renderer, SdlImageLoader& images)
       : renderer_(renderer), images_(images) {}
   ~SdlTextureCache() { clear(); }
@@ -63,7 +61,7 @@ class SdlTextureCache {
   SdlImageLoader& images_;
   std::unordered_map<std::uint64_t, Entry> entries_;
   CachedImage checker_;
-  std::uint64_t last_sweep_ = 0;
+  CacheAge age_;
   bool examine_ = true;
 };
 

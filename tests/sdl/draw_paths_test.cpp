@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/render_list.h"
 #include "engine/sdl/sdl_backend.h"
+#include "engine/sdl/sdl_cache_age.h"
 #include "engine/sdl/sdl_image_traits.h"
 #include "engine/texture_cache.h"
 #include "tests/sdl/sdl_test_support.h"
@@ -240,7 +241,7 @@ TEST_F(DrawPathsTest, TexturesUnusedForTwoSecondsOfFramesAreReleased) {
   RenderList other;
   other.push(image("solid.png", 120, 80, 60, 40));
   // Frames that were not drawn count too: the next drawn frame is 3 s of frames later.
-  other.setFrame(10 + engine::sdl::SdlTextureCache::kEvictFrames + 60);
+  other.setFrame(10 + engine::sdl::CacheAge::kUnusedFrames + 60);
   backend_->renderer().render(other, {kW, kH});
   EXPECT_FALSE(backend_->renderer().holdsTexture(*list.items()[0].texture));
   EXPECT_TRUE(backend_->renderer().holdsTexture(*other.items()[0].texture));
