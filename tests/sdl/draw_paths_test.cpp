@@ -22,6 +22,7 @@
 
 using engine::RenderItem;
 using engine::RenderList;
+using sdl_tests::imageItem;
 using sdl_tests::Pixel;
 
 namespace {
@@ -52,14 +53,6 @@ class DrawPathsTest : public ::testing::Test {
   }
   void TearDown() override { engine::shutdown(); }
 
-  RenderItem image(const char* name, float cx, float cy, float w, float h) {
-    RenderItem item;
-    item.kind = RenderItem::Kind::Image;
-    item.texture = engine::textures().get(name);
-    item.center = {cx, cy};
-    item.size = {w, h};
-    return item;
-  }
   // The frame's pixels, drawn with the fast paths on or off.
   std::vector<Pixel> draw(const RenderList& list, bool fast) {
     backend_->renderer().setFastPaths(fast);
@@ -84,62 +77,62 @@ TEST_F(DrawPathsTest, FastPathsDrawTheSamePixelsAsBlending) {
   };
   const Case cases[] = {
       {"opaque picture, full opacity",
-       [&](RenderList& l) { l.push(image("picture.png", 120, 80, 60, 40)); }},
+       [&](RenderList& l) { l.push(imageItem("picture.png", 120, 80, 60, 40)); }},
       {"opaque picture scaled over another",
        [&](RenderList& l) {
-         l.push(image("speckled.png", 100, 80, 90, 90));
-         l.push(image("picture.png", 120, 80, 150, 100));
+         l.push(imageItem("speckled.png", 100, 80, 90, 90));
+         l.push(imageItem("picture.png", 120, 80, 150, 100));
        }},
       {"opaque picture, translucent and tinted",
        [&](RenderList& l) {
-         l.push(image("speckled.png", 120, 80, 90, 90));
-         RenderItem item = image("picture.png", 120, 80, 60, 40);
+         l.push(imageItem("speckled.png", 120, 80, 90, 90));
+         RenderItem item = imageItem("picture.png", 120, 80, 60, 40);
          item.opacity = 140;
          item.color = {255, 128, 0};
          l.push(item);
        }},
       {"opaque picture flipped",
-       [&](RenderList& l) { l.push(image("picture.png", 120, 80, -60, -40)); }},
+       [&](RenderList& l) { l.push(imageItem("picture.png", 120, 80, -60, -40)); }},
       {"shade of one translucent colour",
        [&](RenderList& l) {
-         l.push(image("picture.png", 120, 80, 240, 160));
-         l.push(image("shade.png", 120, 80, 240, 160));
+         l.push(imageItem("picture.png", 120, 80, 240, 160));
+         l.push(imageItem("shade.png", 120, 80, 240, 160));
        }},
       {"shade faded and tinted",
        [&](RenderList& l) {
-         l.push(image("picture.png", 120, 80, 240, 160));
-         RenderItem shade = image("shade.png", 100, 70, 130, 90);
+         l.push(imageItem("picture.png", 120, 80, 240, 160));
+         RenderItem shade = imageItem("shade.png", 100, 70, 130, 90);
          shade.opacity = 100;
          shade.color = {0, 255, 255};
          l.push(shade);
        }},
       {"solid colour, tinted",
        [&](RenderList& l) {
-         l.push(image("speckled.png", 120, 80, 90, 90));
-         RenderItem item = image("solid.png", 120, 80, 45, 33);
+         l.push(imageItem("speckled.png", 120, 80, 90, 90));
+         RenderItem item = imageItem("solid.png", 120, 80, 45, 33);
          item.color = {128, 255, 64};
          l.push(item);
        }},
       {"one colour added as light",
        [&](RenderList& l) {
-         l.push(image("picture.png", 120, 80, 240, 160));
-         RenderItem item = image("glow.png", 90, 60, 40, 40);
+         l.push(imageItem("picture.png", 120, 80, 240, 160));
+         RenderItem item = imageItem("glow.png", 90, 60, 40, 40);
          item.blend_dst = engine::kBlendOne;
          item.opacity = 200;
          l.push(item);
        }},
       {"one colour turned",
        [&](RenderList& l) {
-         l.push(image("picture.png", 120, 80, 240, 160));
-         RenderItem item = image("solid.png", 120, 80, 40, 40);
+         l.push(imageItem("picture.png", 120, 80, 240, 160));
+         RenderItem item = imageItem("solid.png", 120, 80, 40, 40);
          item.rotation = 30;
          l.push(item);
        }},
       {"the game's picture under its pause shade and frame",
        [&](RenderList& l) {
-         l.push(image("BG1.png", 120, 80, 240, 160));
-         l.push(image("tranceparant.png", 120, 80, 240, 160));
-         l.push(image("pause_frame.png", 120, 80, 120, 100));
+         l.push(imageItem("BG1.png", 120, 80, 240, 160));
+         l.push(imageItem("tranceparant.png", 120, 80, 240, 160));
+         l.push(imageItem("pause_frame.png", 120, 80, 120, 100));
        }},
   };
   for (const Case& c : cases) {
@@ -217,10 +210,10 @@ TEST_F(DrawPathsTest, PixelTraitsAreReadFromEveryFormat) {
 }
 
 TEST_F(DrawPathsTest, QuadsOutsideTheFrameMakeNoTexture) {
-  const RenderItem inside = image("picture.png", 120, 80, 60, 40);
-  const RenderItem beside = image("speckled.png", kW + 40, 80, 60, 40);  // off to the right
-  const RenderItem grazing = image("solid.png", kW + 9, 80, 20, 20);     // one column in
-  const RenderItem turned = image("glow.png", 120, kH + 12, 20, 20);     // its corner dips in
+  const RenderItem inside = imageItem("picture.png", 120, 80, 60, 40);
+  const RenderItem beside = imageItem("speckled.png", kW + 40, 80, 60, 40);  // off to the right
+  const RenderItem grazing = imageItem("solid.png", kW + 9, 80, 20, 20);     // one column in
+  const RenderItem turned = imageItem("glow.png", 120, kH + 12, 20, 20);     // its corner dips in
   RenderItem turned_copy = turned;
   turned_copy.rotation = 45;
   RenderList list;
@@ -235,11 +228,11 @@ TEST_F(DrawPathsTest, QuadsOutsideTheFrameMakeNoTexture) {
 
 TEST_F(DrawPathsTest, TexturesUnusedForTwoSecondsOfFramesAreReleased) {
   RenderList list;
-  list.push(image("picture.png", 120, 80, 60, 40));
+  list.push(imageItem("picture.png", 120, 80, 60, 40));
   list.setFrame(10);
   backend_->renderer().render(list, {kW, kH});
   RenderList other;
-  other.push(image("solid.png", 120, 80, 60, 40));
+  other.push(imageItem("solid.png", 120, 80, 60, 40));
   // Frames that were not drawn count too: the next drawn frame is 3 s of frames later.
   other.setFrame(10 + engine::sdl::CacheAge::kUnusedFrames + 60);
   backend_->renderer().render(other, {kW, kH});
@@ -257,8 +250,8 @@ TEST_F(DrawPathsTest, AScaledPresentationKeepsTheBarsBlack) {
   const SDL_Rect area{30, 20, 180, 120};
   backend_->renderer().setPresentation(area);
   RenderList list;
-  list.push(image("solid.png", 60, 40, 120, 80));     // the whole frame
-  list.push(image("picture.png", 60, 100, 120, 80));  // mostly above the frame: clipped
+  list.push(imageItem("solid.png", 60, 40, 120, 80));     // the whole frame
+  list.push(imageItem("picture.png", 60, 100, 120, 80));  // mostly above the frame: clipped
   backend_->renderer().render(list, {120, 80});
   SDL_Surface* out = backend_->surface();
   const Pixel centre = sdl_tests::pixelAt(out, 120, 80);

@@ -13,6 +13,7 @@
 
 using engine::RenderItem;
 using engine::RenderList;
+using sdl_tests::imageItem;
 using sdl_tests::Pixel;
 
 namespace {
@@ -36,14 +37,6 @@ class SdlRendererTest : public ::testing::Test {
   }
   void TearDown() override { engine::shutdown(); }
 
-  RenderItem image(const char* name, float cx, float cy, float w, float h) {
-    RenderItem item;
-    item.kind = RenderItem::Kind::Image;
-    item.texture = engine::textures().get(name);
-    item.center = {cx, cy};
-    item.size = {w, h};
-    return item;
-  }
   void draw(std::initializer_list<RenderItem> items) {
     RenderList list;
     for (const RenderItem& item : items) list.push(item);
@@ -59,7 +52,7 @@ class SdlRendererTest : public ::testing::Test {
 
 TEST_F(SdlRendererTest, RedQuadLandsWhereTheListSays) {
   // Centre (50, 30), 20 × 20: covers x 40..59 and list y 20..39.
-  draw({image("red.png", 50, 30, 20, 20)});
+  draw({imageItem("red.png", 50, 30, 20, 20)});
   EXPECT_EQ(at(50, 30).r, 255);
   EXPECT_EQ(at(50, 30).g, 0);
   EXPECT_EQ(at(40, 20).r, 255);
@@ -70,15 +63,15 @@ TEST_F(SdlRendererTest, RedQuadLandsWhereTheListSays) {
 }
 
 TEST_F(SdlRendererTest, OpacityTintAndBlendFunctions) {
-  RenderItem half = image("red.png", 20, 50, 20, 20);
+  RenderItem half = imageItem("red.png", 20, 50, 20, 20);
   half.opacity = 128;
-  RenderItem tinted = image("white.png", 60, 50, 20, 20);
+  RenderItem tinted = imageItem("white.png", 60, 50, 20, 20);
   tinted.color = {0, 255, 0};
-  RenderItem blue = image("blue.png", 100, 50, 20, 20);
-  RenderItem added = image("red.png", 100, 50, 20, 20);
+  RenderItem blue = imageItem("blue.png", 100, 50, 20, 20);
+  RenderItem added = imageItem("red.png", 100, 50, 20, 20);
   added.blend_dst = engine::kBlendOne;  // additive: red on blue gives magenta
-  RenderItem blue2 = image("blue.png", 140, 50, 20, 20);
-  RenderItem covered = image("red.png", 140, 50, 20, 20);  // ordinary blending covers
+  RenderItem blue2 = imageItem("blue.png", 140, 50, 20, 20);
+  RenderItem covered = imageItem("red.png", 140, 50, 20, 20);  // ordinary blending covers
   draw({half, tinted, blue, added, blue2, covered});
 
   EXPECT_NEAR(at(20, 50).r, 128, 2);
@@ -101,10 +94,10 @@ TEST_F(SdlRendererTest, FillsFadeWhatIsBelow) {
   fill.size = {kW, kH};
   fill.color = {0, 0, 0};
   fill.opacity = 128;
-  draw({image("white.png", 50, 50, 40, 40), fill});
+  draw({imageItem("white.png", 50, 50, 40, 40), fill});
   EXPECT_NEAR(at(50, 50).r, 127, 2);
   fill.opacity = 255;
-  draw({image("white.png", 50, 50, 40, 40), fill});
+  draw({imageItem("white.png", 50, 50, 40, 40), fill});
   EXPECT_EQ(at(50, 50).r, 0);
 }
 
@@ -117,7 +110,7 @@ TEST_F(SdlRendererTest, UnreadableImagesDrawTheCheckerAndLogOnce) {
     EXPECT_EQ(log_.lines.size(), 1u) << name;
     // Drawn at 64 × 64 from (0, 0): the checker's first cell (top left) is magenta, the
     // next one black.
-    draw({image(name, 32, kH - 32, 64, 64)});
+    draw({imageItem(name, 32, kH - 32, 64, 64)});
     const Pixel first = sdl_tests::pixelAt(backend_->surface(), 2, 2);
     const Pixel second = sdl_tests::pixelAt(backend_->surface(), 10, 2);
     EXPECT_EQ(first.r, 255) << name;
@@ -135,11 +128,11 @@ TEST_F(SdlRendererTest, NamesOutsideTheAssetFolderAreRefused) {
 }
 
 TEST_F(SdlRendererTest, RebuildDropsTexturesAndDrawsThemAgain) {
-  draw({image("red.png", 50, 50, 20, 20)});
+  draw({imageItem("red.png", 50, 50, 20, 20)});
   EXPECT_EQ(backend_->renderer().cachedTextures(), 1u);
   backend_->renderer().rebuild(engine::GraphicsStep::ReloadTextures);
   EXPECT_EQ(backend_->renderer().cachedTextures(), 0u);
-  draw({image("red.png", 50, 50, 20, 20)});
+  draw({imageItem("red.png", 50, 50, 20, 20)});
   EXPECT_EQ(at(50, 50).r, 255);
 }
 
@@ -185,7 +178,7 @@ TEST_F(SdlRendererTest, WindowTargetDrawsAndSavesAScreenshot) {
   ASSERT_NE(window, nullptr) << error;
   ASSERT_NE(window->window(), nullptr);
   RenderList list;
-  list.push(image("red.png", 50, 30, 20, 20));
+  list.push(imageItem("red.png", 50, 30, 20, 20));
   window->renderer().render(list, {kW, kH});
   ASSERT_TRUE(window->savePng(dir_.file("shot.png"), error)) << error;
   engine::Size size;

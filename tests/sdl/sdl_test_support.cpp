@@ -12,6 +12,7 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/inflate.h"
+#include "engine/texture_cache.h"
 #include "tests/support/bit_writer.h"
 
 namespace sdl_tests {
@@ -55,6 +56,15 @@ std::unique_ptr<engine::sdl::SdlBackend> installOffscreen(engine::Size size,
   engine::install(platform, {asset_root, ""});
   engine::director().setWindowSize(size);
   return backend;
+}
+
+engine::RenderItem imageItem(const char* name, float cx, float cy, float w, float h) {
+  engine::RenderItem item;
+  item.kind = engine::RenderItem::Kind::Image;
+  item.texture = engine::textures().get(name);
+  item.center = {cx, cy};
+  item.size = {w, h};
+  return item;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "engine/render_list.h"
 #include "engine/sdl/sdl_backend.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,6 +43,9 @@ class LoggedEngineTest : public ::testing::Test {
 std::unique_ptr<engine::sdl::SdlBackend> installOffscreen(engine::Size size,
                                                           const std::string& asset_root,
                                                           LogCapture& log, std::string& error);
+
+// An image item of the engine's texture `name`, centred at (cx, cy) and w × h pixels large.
+engine::RenderItem imageItem(const char* name, float cx, float cy, float w, float h);
 
 // The bytes of a PNG image of one colour.
 std::vector<std::uint8_t> solidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
