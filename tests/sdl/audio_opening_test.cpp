@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -31,19 +30,15 @@ class Gate {
   std::promise<void> opened_;
 };
 
-class AudioOpeningTest : public ::testing::Test {
+class AudioOpeningTest : public sdl_tests::LoggedEngineTest {
  protected:
   void SetUp() override {
-    engine::Platform platform;
-    platform.log = &log_;
-    engine::install(platform, {});
+    LoggedEngineTest::SetUp();
     dir_.write("loop.wav", sdl_tests::tinyWave());
     dir_.write("tap.mp3", sdl_tests::tinyWave());
     dir_.write("broken.mp3", std::string("RIFF but no sound"));
   }
-  void TearDown() override { engine::shutdown(); }
   sdl_tests::TempDir dir_;
-  sdl_tests::LogCapture log_;
 };
 
 TEST_F(AudioOpeningTest, CallsMadeWhileOpeningAreCarriedOutInOrderOnceOpen) {
@@ -74,27 +69,18 @@ TEST_F(AudioOpeningTest, CallsMadeWhileOpeningAreCarriedOutInOrderOnceOpen) {
 }
 
 TEST_F(AudioOpeningTest, NoDeviceMeansOneLineAndSilence) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = before != nullptr ? before : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  {
-    engine::sdl::SdlAudio audio(dir_.path());
-    audio.openInBackground({"tap.mp3"});
-    audio.playMusic("loop.wav", true);
-    audio.playEffect("tap.mp3");
-    audio.finishOpening();
-    EXPECT_FALSE(audio.isOpen());
-    EXPECT_FALSE(audio.isOpening());
-    audio.playEffect("tap.mp3");
-    EXPECT_FALSE(audio.musicLoaded());
-    EXPECT_EQ(log_.count("no audio device"), 1);
-    EXPECT_EQ(log_.lines.size(), 1u);
-  }
-  if (before != nullptr) {
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  } else {
-    unsetenv("SDL_AUDIODRIVER");
-  }
+  const sdl_tests::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  engine::sdl::SdlAudio audio(dir_.path());
+  audio.openInBackground({"tap.mp3"});
+  audio.playMusic("loop.wav", true);
+  audio.playEffect("tap.mp3");
+  audio.finishOpening();
+  EXPECT_FALSE(audio.isOpen());
+  EXPECT_FALSE(audio.isOpening());
+  audio.playEffect("tap.mp3");
+  EXPECT_FALSE(audio.musicLoaded());
+  EXPECT_EQ(log_.count("no audio device"), 1);
+  EXPECT_EQ(log_.lines.size(), 1u);
 }
 
 TEST_F(AudioOpeningTest, ClosingWhileStillOpeningWaitsForTheThread) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/engine.h"
 #include "engine/sdl/sdl_audio.h"
@@ -95,25 +94,16 @@ TEST_F(SdlAudioTest, PipesWhereSoundsShouldBeStaySilentWithoutBlocking) {
 }
 
 TEST_F(SdlAudioTest, NoDeviceMeansSilenceAfterOneLine) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = before != nullptr ? before : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  {
-    engine::sdl::SdlAudio audio(dir_.path());
-    EXPECT_FALSE(audio.open());
-    audio.playMusic("loop.wav", true);
-    audio.setMusicVolume(0.5f);
-    audio.playEffect("good.mp3");
-    audio.pauseMusic();
-    audio.resumeAllEffects();
-    EXPECT_FALSE(audio.effectLoaded("good.mp3"));
-    EXPECT_EQ(log_.lines.size(), 1u);
-  }
-  if (before != nullptr) {
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  } else {
-    unsetenv("SDL_AUDIODRIVER");
-  }
+  const sdl_tests::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  engine::sdl::SdlAudio audio(dir_.path());
+  EXPECT_FALSE(audio.open());
+  audio.playMusic("loop.wav", true);
+  audio.setMusicVolume(0.5f);
+  audio.playEffect("good.mp3");
+  audio.pauseMusic();
+  audio.resumeAllEffects();
+  EXPECT_FALSE(audio.effectLoaded("good.mp3"));
+  EXPECT_EQ(log_.lines.size(), 1u);
 }
 
 }  // namespace

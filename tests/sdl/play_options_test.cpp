@@ -1,7 +1,6 @@
 // The desktop player's command line and where it keeps progress.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -71,25 +70,14 @@ TEST(PlayOptions, RefusesBadArguments) {
 
 TEST(PlayOptions, StoreLivesInTheUserDataFolder) {
   sdl_tests::TempDir dir;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const std::string saved_xdg = xdg != nullptr ? xdg : "";
-  const std::string saved_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-
-  setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+  const sdl_tests::ScopedEnv xdg("XDG_DATA_HOME", dir.file("data").c_str());
+  const sdl_tests::ScopedEnv home("HOME", dir.path().c_str());
   EXPECT_EQ(desktop::defaultStorePath(), dir.file("data") + "/hidden-objects/progress");
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("data") + "/hidden-objects"));
 
   // A relative XDG_DATA_HOME is invalid by the XDG rules: ~/.local/share is used instead.
-  setenv("XDG_DATA_HOME", "relative", 1);
-  setenv("HOME", dir.path().c_str(), 1);
+  xdg.set("relative");
   EXPECT_EQ(desktop::defaultStorePath(), dir.path() + "/.local/share/hidden-objects/progress");
-
-  if (xdg != nullptr) {
-    setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-  } else {
-    unsetenv("XDG_DATA_HOME");
-  }
-  setenv("HOME", saved_home.c_str(), 1);
 }
 
 }  // namespace

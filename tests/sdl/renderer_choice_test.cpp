@@ -3,7 +3,6 @@
 // when OpenGL cannot be had. One log line says what was chosen and why.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -104,16 +103,10 @@ TEST(RendererChoice, GpuDevicesAreFoundByTheirNodes) {
     }
     EXPECT_EQ(engine::sdl::gatherRendererEvidence(dev.path()).gpu_device, c.gpu) << c.what;
   }
-  const char* before = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-  const std::string saved = before != nullptr ? before : "";
+  const sdl_tests::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "");
   for (auto [value, forced] : {std::pair{"1", true}, {"true", true}, {"0", false}, {"", false}}) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", value, 1);
+    software.set(value);
     EXPECT_EQ(engine::sdl::gatherRendererEvidence().software_forced, forced) << value;
-  }
-  if (before != nullptr) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
-  } else {
-    unsetenv("LIBGL_ALWAYS_SOFTWARE");
   }
 }
 

@@ -26,6 +26,23 @@ const bool kDriversSet = [] {
 }();
 }  // namespace
 
+ScopedEnv::ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
+  if (const char* before = std::getenv(name_.c_str())) saved_ = before;
+  set(value);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (saved_) {
+    setenv(name_.c_str(), saved_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+void ScopedEnv::set(const char* value) const {
+  setenv(name_.c_str(), value, 1);
+}
+
 int LogCapture::count(const std::string& part) const {
   int n = 0;
   for (const std::string& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ class LogCapture : public engine::LogSink {
   // Lines containing `part`.
   int count(const std::string& part) const;
   std::vector<std::string> lines;
+};
+
+// Sets an environment variable for as long as it lives; then the variable's old value, or
+// its absence, comes back.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  void set(const char* value) const;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
 };
 
 // A test with the engine installed over nothing but `log_`, as the backend's parts expect.
