@@ -69,6 +69,7 @@ bool SdlAudio::open() {
 void SdlAudio::openInBackground(std::vector<std::string> preload) {
   if (open_ || opening_) return;
   opening_ = true;
+  opened_.store(false, std::memory_order_relaxed);  // still set by an earlier opening
   // Paths are resolved here: the opening thread touches nothing of the engine's.
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& file : preload) {

@@ -83,6 +83,30 @@ TEST_F(AudioOpeningTest, NoDeviceMeansOneLineAndSilence) {
   EXPECT_EQ(log_.lines.size(), 1u);
 }
 
+// A second opening after one that found no device is as quick to start as the first: a
+// poll while it is still under way does not wait for it.
+TEST_F(AudioOpeningTest, ASecondOpeningDoesNotHoldUpThePoll) {
+  engine::sdl::SdlAudio audio(dir_.path());
+  {
+    const sdl_tests::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    audio.openInBackground({});
+    audio.finishOpening();
+  }
+  ASSERT_FALSE(audio.isOpen());
+  Gate gate;
+  audio.setBeforeOpening(gate.hook());
+  audio.openInBackground({});
+  std::thread release([&gate] {
+    SDL_Delay(50);
+    gate.release();
+  });
+  audio.poll();
+  EXPECT_TRUE(audio.isOpening());
+  release.join();
+  audio.finishOpening();
+  EXPECT_TRUE(audio.isOpen());
+}
+
 TEST_F(AudioOpeningTest, ClosingWhileStillOpeningWaitsForTheThread) {
   ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   Gate gate;
