@@ -93,20 +93,20 @@ void SdlAudio::openInBackground(std::vector<std::string> preload) {
 }
 
 void SdlAudio::poll() {
-  if (!opening_ || !opened_.load(std::memory_order_acquire)) return;
+  if (opening_ && opened_.load(std::memory_order_acquire)) completeOpening();
+}
+
+void SdlAudio::finishOpening() {
+  if (opening_) completeOpening();
+}
+
+void SdlAudio::completeOpening() {
   opener_.join();
   opening_ = false;
   takeOver(std::move(handed_over_));
   std::vector<std::function<void()>> calls;
   calls.swap(waiting_);
   for (const auto& call : calls) call();
-}
-
-void SdlAudio::finishOpening() {
-  if (opener_.joinable()) {
-    while (!opened_.load(std::memory_order_acquire)) SDL_Delay(1);
-  }
-  poll();
 }
 
 void SdlAudio::endOpening() {

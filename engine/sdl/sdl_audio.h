@@ -38,7 +38,7 @@ class SdlAudio : public AudioDevice {
   // Takes over the device once a background opening has finished; then carries out what
   // was asked meanwhile. Cheap when there is nothing to take over.
   void poll();
-  // Waits for a background opening to finish, then polls.
+  // Waits for a background opening to finish, then takes over as `poll` does.
   void finishOpening();
   // Waits for a background opening to finish and keeps the device it opened, dropping the
   // calls made meanwhile: the way to stop before the sound device closes.
@@ -79,6 +79,9 @@ class SdlAudio : public AudioDevice {
 
   Opened openDevice() const;
   void takeOver(Opened opened);
+  // Joins the opening thread (waiting for it if need be), takes over what it opened and
+  // carries out the calls kept meanwhile.
+  void completeOpening();
   // True when the call was kept for later (the device is still opening).
   bool keep(std::function<void()> call);
   Mix_Chunk* effect(const std::string& file);
@@ -96,7 +99,7 @@ class SdlAudio : public AudioDevice {
   bool opening_ = false;
   std::thread opener_;
   std::atomic<bool> opened_{false};
-  Opened handed_over_;  // written by the opening thread before `opened_` is set
+  Opened handed_over_;  // written by the opening thread before it sets `opened_`
   std::vector<std::function<void()>> waiting_;
   bool dropped_logged_ = false;
   std::function<void()> before_opening_;
