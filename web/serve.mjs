@@ -12,6 +12,7 @@ import { createReadStream } from "node:fs";
 import { stat } from "node:fs/promises";
 import { createServer } from "node:http";
 import path from "node:path";
+import { pipeline } from "node:stream";
 import { fileURLToPath } from "node:url";
 
 const HOST = "127.0.0.1";
@@ -139,7 +140,10 @@ async function handle(root, request, response) {
     response.end();
     return;
   }
-  createReadStream(sent.file).pipe(response);
+  // A file that fails while it is read (removed or cut short by a rebuild since its stat)
+  // ends this answer by closing its connection: the client sees a failed download, never a
+  // whole one, and the server goes on.
+  pipeline(createReadStream(sent.file), response, () => {});
 }
 
 // Serves `root`; resolves to { server, url, stats }, where stats counts the requests and the
