@@ -6,12 +6,14 @@
 #include "engine/layer.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/sdl/sdl_audio.h"
 #include "engine/sprite.h"
 #include "hosts/common/json_writer.h"
 #include "hosts/common/scene_json.h"
 #include "screens/design_space.h"
 #include "screens/level/level_catalogue.h"
 #include "screens/level/level_scene.h"
+#include "screens/pack_manifest.h"
 #include "screens/progress.h"
 
 using hosts::JsonWriter;
@@ -90,6 +92,17 @@ void writeStore(JsonWriter& json, const HostStatus& host) {
   json.endObject();
 }
 
+void writeAudio(JsonWriter& json, const engine::sdl::SdlAudio* audio) {
+  json.key("audio").beginObject();
+  json.key("open").value(audio != nullptr && audio->isOpen());
+  json.key("effects").beginObject();
+  for (const std::string& file : screens::packFileNames(screens::PackFileKind::Effect)) {
+    json.key(file).value(audio != nullptr && audio->effectLoaded(file));
+  }
+  json.endObject();
+  json.endObject();
+}
+
 }  // namespace
 
 std::string gameStateJson(const HostStatus& host) {
@@ -97,6 +110,7 @@ std::string gameStateJson(const HostStatus& host) {
   json.beginObject();
   writeHost(json, host);
   writeStore(json, host);
+  writeAudio(json, host.audio);
 
   const engine::Scene* scene = host.launched ? engine::director().runningScene() : nullptr;
   const engine::Layer* layer = scene != nullptr ? scene->layer() : nullptr;

@@ -5,6 +5,10 @@
 #include "web/browser_store.h"
 #include "web/frame_stats.h"
 
+namespace engine::sdl {
+class SdlAudio;
+}
+
 // What the page's host knows beside the game itself.
 struct HostStatus {
   bool launched = false;       // the game has started (after the store's first load)
@@ -17,11 +21,13 @@ struct HostStatus {
   double first_frame_ms = -1;  // page clock after the game's first frame was drawn
   FrameStats::Summary frame_ms;
   const BrowserStore* store = nullptr;
+  const engine::sdl::SdlAudio* audio = nullptr;
 };
 
-// The page's state hook as one JSON object: the host's status; the running screen's layer
-// class, the game's clock, its described fields (nested as in the replay host's dumps), its
-// described nodes by field name (kind, text, visibility, running actions, position and box
-// in scene coordinates, origin bottom left); the hidden object the level asks for next, in design
-// coordinates; and the stored progress values.
+// The page's state hook as one JSON object: the host's status; the stored progress values;
+// whether the sound device is open and which of the effects the game names are decoded; the
+// running screen's layer class, the game's clock, its described fields (nested as in the
+// replay host's dumps), its described nodes by field name (kind, text, visibility, running
+// actions, position and box in scene coordinates, origin bottom left); and the hidden object
+// the level asks for next, in design coordinates.
 std::string gameStateJson(const HostStatus& host);

@@ -21,6 +21,7 @@
 #include "engine/sdl/sdl_backend.h"
 #include "hosts/common/frame_step.h"
 #include "screens/design_space.h"
+#include "screens/pack_manifest.h"
 #include "web/browser_input.h"
 #include "web/browser_store.h"
 #include "web/frame_stats.h"
@@ -137,6 +138,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
   static std::string json;
   host.status.frame_ms = host.stats.summary();
   host.status.store = &browserStore();
+  host.status.audio = host.backend != nullptr ? &host.backend->audio() : nullptr;
   json = gameStateJson(host.status);
   return json.c_str();
 }
@@ -162,6 +164,8 @@ int main() {
   // The drawing buffer is the design size; the page's CSS scales it.
   options.size = screens::kDesignSize;
   options.asset_root = kAssetRoot;
+  // Decoded when the device opens, so that the first tap sounds at once.
+  options.effects = screens::packFileNames(screens::PackFileKind::Effect);
   std::string error;
   host.backend = engine::sdl::SdlBackend::create(options, error);
   if (host.backend == nullptr) {

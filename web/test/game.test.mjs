@@ -67,6 +67,17 @@ test("level 1 is played from the title with the mouse on a scaled canvas", async
   await context.close();
 });
 
+test("the sound device opens and every effect is decoded before the first tap", async () => {
+  const { context, page, errors } = await openGame();
+  const { audio } = await waitForState(page, "s.audio.open");
+  const effects = Object.entries(audio.effects);
+  assert.ok(effects.length > 0, "the game names its effects");
+  assert.deepEqual(effects.filter(([, decoded]) => !decoded).map(([file]) => file), [],
+    "effects not decoded");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a tap on a touch screen is a touch", async () => {
   const { context, page, errors } = await openGame({
     viewport: { width: 900, height: 600 },
