@@ -16,10 +16,7 @@ using assetgen::Rgba;
 std::set<std::uint32_t> coloursOf(const Canvas& canvas) {
   std::set<std::uint32_t> colours;
   const auto& p = canvas.pixels();
-  for (std::size_t i = 0; i < p.size(); i += 4) {
-    colours.insert(static_cast<std::uint32_t>(p[i]) << 24 | p[i + 1] << 16 | p[i + 2] << 8 |
-                   p[i + 3]);
-  }
+  for (std::size_t i = 0; i < p.size(); i += 4) colours.insert(assetgen::packedPixel(&p[i]));
   return colours;
 }
 

@@ -10,6 +10,13 @@ struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
+// The four bytes of a canvas pixel (red, green, blue, alpha) as one number, red highest: a
+// key for telling and counting colours.
+inline std::uint32_t packedPixel(const std::uint8_t* rgba) {
+  return static_cast<std::uint32_t>(rgba[0]) << 24 | static_cast<std::uint32_t>(rgba[1]) << 16 |
+         static_cast<std::uint32_t>(rgba[2]) << 8 | rgba[3];
+}
+
 // Mixes two colours: t = 0 gives `a`, t = 1 gives `b`.
 Rgba mix(Rgba a, Rgba b, float t);
 Rgba withAlpha(Rgba c, std::uint8_t alpha);

@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kRefineRounds = 4;
 
-// One distinct colour of the picture and how many pixels have it.
+// One distinct colour of the picture (as its packed pixel and as channels) and how many
+// pixels have it.
 struct Entry {
+  std::uint32_t key;
   std::array<int, 4> rgba;
   long count;
 };
@@ -25,11 +27,6 @@ struct Box {
   int axis;    // the channel with the widest range
   int spread;  // that range
 };
-
-std::uint32_t pack(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
 
 Box makeBox(const std::vector<Entry>& entries, std::size_t begin, std::size_t end) {
   std::array<int, 4> lo{255, 255, 255, 255}, hi{0, 0, 0, 0};
@@ -81,11 +78,12 @@ Canvas reduceColours(const Canvas& picture, int colours) {
   const std::uint8_t* pixels = picture.pixels().data();
 
   std::unordered_map<std::uint32_t, long> histogram;
-  for (std::size_t i = 0; i < count; ++i) ++histogram[pack(pixels + i * 4)];
+  for (std::size_t i = 0; i < count; ++i) ++histogram[packedPixel(pixels + i * 4)];
   std::vector<Entry> entries;
   entries.reserve(histogram.size());
   for (const auto& [rgba, n] : histogram) {
-    entries.push_back({{static_cast<int>(rgba >> 24), static_cast<int>(rgba >> 16 & 0xff),
+    entries.push_back({rgba,
+                       {static_cast<int>(rgba >> 24), static_cast<int>(rgba >> 16 & 0xff),
                         static_cast<int>(rgba >> 8 & 0xff), static_cast<int>(rgba & 0xff)},
                        n});
   }
@@ -155,23 +153,17 @@ Canvas reduceColours(const Canvas& picture, int colours) {
       }
     }
   }
-  std::unordered_map<std::uint32_t, std::uint32_t> mapped;
-  for (const Entry& e : entries) {
-    const std::array<int, 4> c = palette[nearest(palette, e.rgba)];
-    const std::uint32_t from =
-        static_cast<std::uint32_t>(e.rgba[0]) << 24 | static_cast<std::uint32_t>(e.rgba[1]) << 16 |
-        static_cast<std::uint32_t>(e.rgba[2]) << 8 | static_cast<std::uint32_t>(e.rgba[3]);
-    mapped[from] = static_cast<std::uint32_t>(c[0]) << 24 | static_cast<std::uint32_t>(c[1]) << 16 |
-                   static_cast<std::uint32_t>(c[2]) << 8 | static_cast<std::uint32_t>(c[3]);
-  }
+  // Each colour of the picture to the palette entry it takes.
+  std::unordered_map<std::uint32_t, int> mapped;
+  for (const Entry& e : entries) mapped[e.key] = nearest(palette, e.rgba);
   Canvas out(picture.width(), picture.height());
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       const std::uint8_t* p = pixels + (static_cast<std::size_t>(y) * picture.width() + x) * 4;
-      const std::uint32_t c = mapped[pack(p)];
+      const std::array<int, 4>& c = palette[mapped[packedPixel(p)]];
       out.set(x, y,
-              Rgba{static_cast<std::uint8_t>(c >> 24), static_cast<std::uint8_t>(c >> 16),
-                   static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
+              Rgba{static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                   static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3])});
     }
   }
   return out;

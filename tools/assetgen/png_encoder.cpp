@@ -16,11 +16,6 @@ constexpr int kMaxPalette = 256;
 
 enum class FilterChoice { None, Paeth, Adaptive };
 
-std::uint32_t packRgba(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
 // The pixels in the form the file stores them: one row of `stride` bytes per canvas row,
 // `channels` bytes per pixel (1 for an index).
 struct Scanlines {
@@ -145,7 +140,7 @@ std::vector<std::uint8_t> encodePng(const Canvas& canvas) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = pixels + i * 4;
     opaque = opaque && p[3] == 255;
-    if (palette.size() <= kMaxPalette) palette.emplace(packRgba(p), 0);
+    if (palette.size() <= kMaxPalette) palette.emplace(packedPixel(p), 0);
   }
   const bool indexed = palette.size() <= kMaxPalette;
 
@@ -171,7 +166,7 @@ std::vector<std::uint8_t> encodePng(const Canvas& canvas) {
     image.channels = 1;
     image.rows.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-      image.rows[i] = static_cast<std::uint8_t>(palette[packRgba(pixels + i * 4)]);
+      image.rows[i] = static_cast<std::uint8_t>(palette[packedPixel(pixels + i * 4)]);
     }
   } else if (opaque) {
     colour_type = 2;
