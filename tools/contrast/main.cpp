@@ -1,4 +1,4 @@
-// contrast IMAGE X,Y,W,H [LABEL] ...: for each region of the image (pixels, origin top left),
+// contrast IMAGE X,Y,W,H[,LABEL] ...: for each region of the image (pixels, origin top left),
 // the two main colours and their contrast ratio.
 #include <SDL_image.h>
 
