@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/director.h"
+#include "engine/engine.h"
+
 namespace {
 
 constexpr int kMouseTouch = 0;
+// A view point off the view: a touch that ends there ends unseen.
+constexpr engine::Point kOffView{-1, -1};
 
 engine::Point at(int x, int y) {
   return {static_cast<float>(x), static_cast<float>(y)};
@@ -54,6 +59,17 @@ void BrowserInput::handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void BrowserInput::cancelAll() {
+  std::vector<int> down;
+  if (touches_.isDown(kMouseTouch)) down.push_back(kMouseTouch);
+  for (const Finger& f : fingers_) {
+    if (touches_.isDown(f.touch)) down.push_back(f.touch);
+  }
+  for (int touch : down) engine::director().queueTouch(engine::TouchPhase::Ended, touch, kOffView);
+  fingers_.clear();
+  touches_ = hosts::PointerTouches(frameNow());
 }
 
 void BrowserInput::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {

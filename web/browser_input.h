@@ -18,6 +18,10 @@ class BrowserInput {
 
   // Queues the touch that `event` makes, if any, for the next frame.
   void handle(const SDL_Event& event);
+  // Ends every touch that is down without a tap (an end off the view, which the game takes as
+  // a cancel) and forgets its pointer: the page drops input while the game is in the
+  // background, so the release of a pointer held then never comes.
+  void cancelAll();
 
  private:
   // The canvas's CSS fit is the page's: SDL already gives positions in the canvas's window

@@ -56,6 +56,7 @@ void enterBackground() {
   if (host.status.background) return;
   host.status.background = true;
   if (!host.status.launched) return;
+  host.input->cancelAll();
   if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
   // A hidden tab may be closed without another word: keep what is stored now.
   if (!engine::store().flush()) std::fprintf(stderr, "web: could not save progress\n");

@@ -10,8 +10,8 @@ import path from "node:path";
 import { test } from "node:test";
 
 import {
-  TITLE_SETTLED_SECONDS, designToScene, kib, openGame as openGameIn, openLevel1, pressNode,
-  scenePointToPage, screenshotDir, siteAndBrowser, siteFile, state, waitForState,
+  TITLE_SETTLED_SECONDS, designToScene, findTarget, kib, openGame as openGameIn, openLevel1,
+  pressNode, scenePointToPage, screenshotDir, siteAndBrowser, siteFile, state, waitForState,
 } from "./play.mjs";
 
 // Level 1's first hidden position in the level catalogue (screens/level/level_catalogue.cpp),
@@ -175,6 +175,28 @@ test("a hidden tab sends the game to the background and a visible one brings it 
   assert.equal(shown.animating, true);
   const later = await waitForState(page, `s.time > ${shown.time}`);
   assert.ok(later.time > shown.time, "the game runs again");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a press held while the tab is hidden ends there; the next click is a tap of its own", async () => {
+  const { context, page, errors } = await openGame();
+  const level = await openLevel1(page);
+  // Down on the object bar, where a tap costs nothing; released while the tab is hidden.
+  const bar = await scenePointToPage(page, level, designToScene(level, [650, 100]));
+  await page.mouse.move(...bar);
+  await page.mouse.down();
+  await waitForState(page, `s.frames >= ${level.frames + 5}`);
+  await setTabHidden(page, true);
+  await page.mouse.up();
+  // The page runs frames while hidden, and those take the release.
+  const hidden = await state(page);
+  await waitForState(page, `s.frames >= ${hidden.frames + 5}`);
+  await setTabHidden(page, false);
+  const back = await waitForState(page, `s.time > ${level.time}`);
+  assert.equal(back.fields.score, 0);
+  const found = await findTarget(page);
+  assert.equal(found.fields.found[0], 1, "the first click after the tab's return finds");
   assert.deepEqual(errors, []);
   await context.close();
 });
