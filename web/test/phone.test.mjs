@@ -10,7 +10,7 @@ import path from "node:path";
 import { test } from "node:test";
 
 import {
-  collectErrors, findTarget, openLevel1, screenshotDir, siteAndBrowser, state, waitForState,
+  findTarget, openGame, openLevel1, screenshotDir, siteAndBrowser, state, waitForState,
 } from "./play.mjs";
 
 const UPRIGHT = { width: 390, height: 844 };
@@ -18,15 +18,9 @@ const SIDEWAYS = { width: 844, height: 390 };
 
 const shared = siteAndBrowser();
 
-async function phone(viewport) {
-  const context = await shared.browser.newContext({
-    viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3,
-  });
-  const page = await context.newPage();
-  const errors = collectErrors(page);
-  await page.goto(shared.site.url);
-  await waitForState(page, "s.launched && s.timings.first_frame_ms > 0", 60_000);
-  return { context, page, errors };
+function phone(viewport) {
+  return openGame(shared.browser, shared.site.url,
+    { viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
 }
 
 async function promptShown(page) {
@@ -86,10 +80,8 @@ test("sideways, the canvas fills the screen at 4:3 and a tap finds the first obj
 });
 
 test("a mouse click asks for no full screen", async () => {
-  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const page = await context.newPage();
-  await page.goto(shared.site.url);
-  await waitForState(page, "s.launched && s.timings.first_frame_ms > 0", 60_000);
+  const { context, page } = await openGame(shared.browser, shared.site.url,
+    { viewport: { width: 1024, height: 768 } });
   await page.mouse.click(512, 384);
   await waitForState(page, "s.frames > 5");
   const asked = await page.evaluate(() => window.hoPage);
