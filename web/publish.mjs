@@ -17,7 +17,8 @@ import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const PROGRAM_FILES = ["game.js", "game.wasm", "game.data"];
-const PAGE_SCRIPTS = ["game_page.mjs", "phone.mjs", "single_tab.mjs"];
+// The page's own scripts: every module in web/page/.
+const PAGE_DIR = path.join(here, "page");
 const ICONS = ["icon-192.png", "icon-512.png"];
 const COMPRESSIBLE = /\.(html|js|mjs|wasm|data|webmanifest|json)$/;
 const FINGERPRINTED = /^game\.[0-9a-f]{12}\.(js|wasm|data)(\.br|\.gz)?$/;
@@ -81,7 +82,9 @@ function publish({ build, site, icons }) {
     files[name] = named;
     output.set(named, bytes);
   }
-  for (const name of PAGE_SCRIPTS) output.set(name, readFileSync(path.join(here, "page", name)));
+  for (const name of readdirSync(PAGE_DIR).filter((file) => file.endsWith(".mjs")).sort()) {
+    output.set(name, readFileSync(path.join(PAGE_DIR, name)));
+  }
   for (const name of ICONS) output.set(name, readFileSync(path.join(icons, name)));
   output.set("manifest.webmanifest", Buffer.from(JSON.stringify({
     name: "Hidden Objects",
