@@ -18,8 +18,9 @@ bool PackWriter::png(const std::string& name, const Canvas& canvas) {
 
 bool PackWriter::bytes(const std::string& name, const std::vector<std::uint8_t>& data) {
   std::FILE* f = std::fopen(path(name).c_str(), "wb");
-  const bool good = f && std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (f) std::fclose(f);
+  bool good = f && std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  // Buffered data reaches the file when it is closed, and can fail there (a full disk).
+  if (f && std::fclose(f) != 0) good = false;
   if (!good) {
     std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
     ok_ = false;
