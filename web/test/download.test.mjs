@@ -134,9 +134,16 @@ test("the server sends precompressed files with validators and cache headers", a
   assert.equal(unchanged.body.length, 0);
   const stale = await get("index.html", { "accept-encoding": "br", "if-none-match": '"0-0"' });
   assert.equal(stale.status, 200);
-  const since = await get("manifest.webmanifest",
-    { "if-modified-since": page.headers.get("last-modified") });
-  assert.ok([200, 304].includes(since.status));
+  // Without an ETag to compare, the modification time decides.
+  const manifest = await get("manifest.webmanifest");
+  const modified = manifest.headers.get("last-modified");
+  assert.ok(modified);
+  const since = await get("manifest.webmanifest", { "if-modified-since": modified });
+  assert.equal(since.status, 304);
+  assert.equal(since.body.length, 0);
+  const before = await get("manifest.webmanifest",
+    { "if-modified-since": new Date(Date.parse(modified) - 1000).toUTCString() });
+  assert.equal(before.status, 200);
 
   // The stored copies are not files of their own, and paths stay inside the site.
   assert.equal((await get(`${wasm}.br`)).status, 404);
