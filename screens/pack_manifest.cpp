@@ -152,13 +152,6 @@ const PackManifest& packManifest() {
   return manifest;
 }
 
-const PackFile* findPackFile(const std::string& name) {
-  for (const PackFile& file : packManifest().files) {
-    if (file.name == name) return &file;
-  }
-  return nullptr;
-}
-
 std::vector<std::string> packFileNames(PackFileKind kind) {
   std::vector<std::string> names;
   for (const PackFile& file : packManifest().files) {

@@ -46,9 +46,6 @@ struct PackManifest {
 // The whole manifest, built once.
 const PackManifest& packManifest();
 
-// The entry for `name`, or null when the game does not name that file.
-const PackFile* findPackFile(const std::string& name);
-
 // The names of every file of one kind, in manifest order (the effects a host decodes ahead of
 // their first use, for instance).
 std::vector<std::string> packFileNames(PackFileKind kind);

@@ -179,12 +179,6 @@ JsonWriter& JsonWriter::null() {
   return *this;
 }
 
-JsonWriter& JsonWriter::raw(const std::string& json) {
-  separate();
-  out_ += json;
-  return *this;
-}
-
 JsonWriter& JsonWriter::fixed(double number, int decimals) {
   separate();
   char buffer[64];

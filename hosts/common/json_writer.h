@@ -21,8 +21,6 @@ class JsonWriter {
   JsonWriter& value(int number);
   JsonWriter& value(bool flag);
   JsonWriter& null();
-  // A value that is already JSON text.
-  JsonWriter& raw(const std::string& json);
   // A number with exactly `decimals` decimals (the trace's time stamps).
   JsonWriter& fixed(double number, int decimals);
 

@@ -25,7 +25,6 @@ class PointerTouches {
 
   // A new placement (the window was resized); touches already down go on through it.
   void setTransform(const FrameTransform& transform) { transform_ = transform; }
-  const FrameTransform& transform() const { return transform_; }
 
   void press(int touch, engine::Point window);
   void move(int touch, engine::Point window);

@@ -31,10 +31,8 @@ class PlayerWindow {
 
   void setFullscreen(bool on);
   bool isFullscreen() const;
-  bool inBackground() const { return background_; }
   // Window units to the frame's view pixels, as drawn now.
   const hosts::FrameTransform& transform() const { return transform_; }
-  SDL_Window* window() const { return window_; }
 
  private:
   // Places the frame in the window as it is now.

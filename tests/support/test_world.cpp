@@ -92,17 +92,4 @@ engine::Node* findNode(engine::Node* root, const std::string& name) {
   return nullptr;
 }
 
-namespace {
-void collect(engine::Node* node, const std::string& name, std::vector<engine::Node*>& out) {
-  if (node->name() == name) out.push_back(node);
-  for (const auto& child : node->children()) collect(child.get(), name, out);
-}
-}  // namespace
-
-std::vector<engine::Node*> findNodes(engine::Node* root, const std::string& name) {
-  std::vector<engine::Node*> out;
-  if (root != nullptr) collect(root, name, out);
-  return out;
-}
-
 }  // namespace testing_world

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/director.h"
 #include "engine/engine.h"
@@ -63,7 +62,5 @@ engine::Point worldCenter(const engine::Node* node);
 engine::Point onScreenCenter(const engine::Node* node);
 // The first node named `name` below `root` (depth first, children in insertion order).
 engine::Node* findNode(engine::Node* root, const std::string& name);
-// Every node named `name` below `root`.
-std::vector<engine::Node*> findNodes(engine::Node* root, const std::string& name);
 
 }  // namespace testing_world
