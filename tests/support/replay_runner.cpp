@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/temp_dir.h"
+
 extern char** environ;
 
 namespace testing_world {
@@ -28,27 +30,6 @@ std::string readFile(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// A fresh folder for one run's files, removed with everything in it.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ho-replay-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  fs::path file(const char* name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 // Runs `hidden-objects replay ARGS`, standard input from `in` (or none), standard output and
 // error into files; returns the exit status or -1.
@@ -99,11 +80,12 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
   return status;
 }
 
-ReplayRun run(const RunFolder& folder, const fs::path& script,
+// Runs SCRIPT with the run's output files in `folder`.
+ReplayRun run(const TempDir& folder, const fs::path& script,
               const std::vector<std::string>& options, ScriptFrom from,
               const std::vector<std::string>& environment) {
   ReplayRun result;
-  if (kProgram == nullptr || !folder.ok()) return result;
+  if (kProgram == nullptr) return result;
   std::vector<std::string> args = options;
   fs::path in;
   if (from == ScriptFrom::StandardInput) {
@@ -136,8 +118,7 @@ bool replayProgramBuilt() {
 
 ReplayRun runReplay(const std::string& script, const std::vector<std::string>& options,
                     ScriptFrom from, const std::vector<std::string>& environment) {
-  RunFolder folder;
-  if (!folder.ok()) return {};
+  const TempDir folder;
   const fs::path file = folder.file("script.txt");
   std::ofstream(file, std::ios::binary) << script;
   return run(folder, file, options, from, environment);
@@ -152,7 +133,7 @@ ReplayRun runReplay(const std::vector<std::string>& script_lines,
 
 ReplayRun runReplayFile(const std::string& script_file, const std::vector<std::string>& options,
                         ScriptFrom from) {
-  RunFolder folder;
+  const TempDir folder;
   return run(folder, script_file, options, from, {});
 }
 

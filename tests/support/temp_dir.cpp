@@ -3,22 +3,22 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_world {
 
-namespace {
-std::atomic<int> g_dir_counter{0};
-}  // namespace
-
 TempDir::TempDir() {
-  path_ = (std::filesystem::temp_directory_path() /
-           ("ho_test_" + std::to_string(getpid()) + "_" + std::to_string(g_dir_counter++)))
-              .string();
-  std::filesystem::create_directories(path_);
+  // A name no other folder has, from any process or an earlier run.
+  std::string pattern = (std::filesystem::temp_directory_path() / "ho_test_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a folder from " + pattern);
+  }
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
