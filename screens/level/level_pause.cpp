@@ -12,8 +12,6 @@ namespace {
 
 using Self = LevelScene;
 
-constexpr float kDip = 0.9f;
-
 // Each pause builds a fresh overlay above any earlier one, which stays at scale 0.
 const screens::LayoutRow<Self> kPauseOverlay[] = {
     screens::sprite(&Self::pause_shade, screens::kOverlayShade, {512, 384}),
@@ -30,7 +28,7 @@ const screens::LayoutRow<Self> kPauseOverlay[] = {
 
 void LevelScene::open_pause_overlay() {
   screens::playEffect(screens::kButtonClick);
-  screens::DesignSpace{scaleX, scaleY}.pressFeedback(pause_btn, kDip);
+  screens::DesignSpace{scaleX, scaleY}.pressFeedback(pause_btn, kPressDip);
   setTouchEnabled(false);
   screens::levelBuilder(*this).build(kPauseOverlay);
   unschedule(&LevelScene::timer);

@@ -24,10 +24,6 @@ constexpr screens::LabelStyle kHudNumbers{screens::kHudFont, screens::kHudFontSi
 // All ten icons share one place in the bar; only the target's is shown.
 constexpr engine::Point kBarSlot{515, 60};
 
-// Press feedback factors: the hint button swells, the others dip.
-constexpr float kSwell = 1.1f;
-constexpr float kDip = 0.9f;
-
 // A found object's icon swells and shrinks away.
 constexpr double kIconSwellSeconds = 0.2;
 constexpr double kIconShrinkSeconds = 0.3;
@@ -122,12 +118,12 @@ void LevelScene::touchesBegan(const std::vector<engine::Touch>& touches) {
   // The four button tests are independent: one tap may pass several, and each passing test
   // still leaves the hidden objects to be tested.
   if (hits(hint_btn, p)) {
-    space.pressFeedback(hint_btn, kSwell);
+    space.pressFeedback(hint_btn, kPressSwell);
     get_hint();
   }
   if (hits(sound_btn, p)) {
     screens::playEffect(screens::kButtonClick);
-    space.pressFeedback(sound_btn, kDip);
+    space.pressFeedback(sound_btn, kPressDip);
     sound_lvl();
   }
   if (hits(bar_frame, p)) bar_tapped = 1;

@@ -150,6 +150,11 @@ class LevelScene : public engine::Layer {
   void leave_for(const std::function<std::unique_ptr<engine::Scene>()>& make_next);
 
  private:
+  // Press feedback of the bar's buttons: the hint button swells, the sound and pause buttons
+  // dip.
+  static constexpr float kPressSwell = 1.1f;
+  static constexpr float kPressDip = 0.9f;
+
   void request_ad();
 
   // Tap handling.
