@@ -25,8 +25,8 @@ void DesignSpace::place(engine::Node* node, float x, float y) const {
 }
 
 void DesignSpace::pressFeedback(engine::Node* node, float f) const {
-  node->runAction(engine::sequence(engine::scaleTo(0.1, (scaleX + scaleY) * f * 0.5f),
-                                   engine::scaleTo(0.1, (scaleX + scaleY) * 0.5f)));
+  node->runAction(
+      engine::sequence(engine::scaleTo(0.1, meanScale() * f), engine::scaleTo(0.1, meanScale())));
 }
 
 }  // namespace screens
