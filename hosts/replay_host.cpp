@@ -23,6 +23,17 @@ void printLine(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
+// Flushes the trace. The trace is what a run is for: when standard output did not take all of
+// it (a full disk, a device that refuses writes), one line says so and the run has failed.
+bool traceWritten() {
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "hidden-objects replay: the trace could not be written: %s\n",
+               flushed ? "a write to standard output failed" : std::strerror(error));
+  return false;
+}
+
 // Reads and checks the whole script before anything runs. Returns the exit status the run
 // ends with when the script cannot be used, or 0.
 int loadScript(const ReplayOptions& options, const std::string& script_name,
@@ -116,9 +127,10 @@ int runReplay(int argc, char** argv) {
       break;
     }
   }
-  std::fflush(stdout);
+  const bool written = traceWritten();
   // Ends the application and every scene while the backend still exists.
   engine::shutdown();
+  if (!written) return 1;
   if (!ok) return 2;
   return session.failedFlushes() > 0 ? 3 : 0;
 }

@@ -229,6 +229,23 @@ TEST_F(ReplayHost, BadArgumentsExitWith2AndAnUnreadableScriptWith1) {
   EXPECT_TRUE(folder.out.empty());
 }
 
+// The trace is what a run is for: when standard output takes none of it (a full disk), the run
+// fails with status 1 and says so, though every line of the script was carried out.
+TEST_F(ReplayHost, ATraceThatCannotBeWrittenEndsWithStatus1AndALineOnStderr) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+  const testing_world::ReplayRun full =
+      testing_world::runReplayTracingTo("wait 0.5\ndump\n", "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("hidden-objects replay: the trace could not be written"),
+            std::string::npos)
+      << full.err;
+
+  // The same script with somewhere to write to.
+  const ReplayRun written = replay("wait 0.5\ndump\n");
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.err.find("could not be written"), std::string::npos);
+}
+
 TEST_F(ReplayHost, BytesThatAreNotUtf8ReachTheTraceAsReplacementCharacters) {
   // The title's particle file names a texture with the byte 0xFF in its name; the engine logs
   // the name and the dump shows it.

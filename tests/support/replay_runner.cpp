@@ -80,10 +80,11 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
   return status;
 }
 
-// Runs SCRIPT with the run's output files in `folder`.
+// Runs SCRIPT with the run's output files in `folder`, or its standard output into
+// `trace_to` when one is given (and then not read back).
 ReplayRun run(const TempDir& folder, const fs::path& script,
               const std::vector<std::string>& options, ScriptFrom from,
-              const std::vector<std::string>& environment) {
+              const std::vector<std::string>& environment, const fs::path& trace_to = {}) {
   ReplayRun result;
   if (kProgram == nullptr) return result;
   std::vector<std::string> args = options;
@@ -94,10 +95,10 @@ ReplayRun run(const TempDir& folder, const fs::path& script,
   } else {
     args.push_back(script.string());
   }
-  const fs::path out = folder.file("out.txt");
+  const fs::path out = trace_to.empty() ? fs::path(folder.file("out.txt")) : trace_to;
   const fs::path err = folder.file("err.txt");
   result.status = runProgram(args, environment, in, out, err);
-  result.out = readFile(out);
+  if (trace_to.empty()) result.out = readFile(out);
   result.err = readFile(err);
   return result;
 }
@@ -135,6 +136,13 @@ ReplayRun runReplayFile(const std::string& script_file, const std::vector<std::s
                         ScriptFrom from) {
   const TempDir folder;
   return run(folder, script_file, options, from, {});
+}
+
+ReplayRun runReplayTracingTo(const std::string& script, const std::string& trace_file) {
+  const TempDir folder;
+  const fs::path file = folder.file("script.txt");
+  std::ofstream(file, std::ios::binary) << script;
+  return run(folder, file, {}, ScriptFrom::File, {}, trace_file);
 }
 
 }  // namespace testing_world

@@ -36,5 +36,8 @@ ReplayRun runReplay(const std::vector<std::string>& script_lines,
 ReplayRun runReplayFile(const std::string& script_file,
                         const std::vector<std::string>& options = {},
                         ScriptFrom from = ScriptFrom::File);
+// Runs the script text with standard output going to `trace_file` (a device such as /dev/full,
+// where every write fails) instead of being kept: `out` stays empty.
+ReplayRun runReplayTracingTo(const std::string& script, const std::string& trace_file);
 
 }  // namespace testing_world
