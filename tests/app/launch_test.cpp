@@ -19,18 +19,12 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 #include "screens/progress.h"
+#include "tests/support/progress_globals.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 using engine::Event;
-
-void resetGlobals() {
-  MUSIC = 1;
-  HINTS = 0;
-  for (int n = 1; n <= 10; ++n) *progress::scoreGlobal(n) = 0;
-  for (int n = 2; n <= 10; ++n) *progress::unlockGlobal(n) = 0;
-}
 
 // Index of the first event matching type, op and (when given) text; -1 when there is none.
 int indexOf(const std::vector<Event>& events, const std::string& type, const std::string& op,
@@ -50,8 +44,8 @@ std::string describe(const Event& e) {
 
 class LaunchTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetGlobals(); }
-  void TearDown() override { resetGlobals(); }
+  void SetUp() override { testing_world::resetProgressGlobals(); }
+  void TearDown() override { testing_world::resetProgressGlobals(); }
 };
 
 TEST_F(LaunchTest, ModuleLoadKeepsTheHandleAndAsksForVersion0x10004) {

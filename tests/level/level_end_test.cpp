@@ -40,7 +40,7 @@ class LevelEndTest : public LevelTest {
   // the play lost on time, which also misses on the clock's last second), left either after its
   // level-complete overlay or within the half second before it.
   Recorded playAndLeave(int n, Leave leave) {
-    resetProgress();
+    resetProgressGlobals();
     LVL1_SCORE = LVL2_SCORE = LVL9_SCORE = LVL10_SCORE = 60;
     HINTS = 7;
     startWorld();
@@ -210,7 +210,7 @@ TEST_F(LevelEndTest, BestScoreIsKeptAndWrittenEveryTime) {
 TEST_F(LevelEndTest, UnlockAndBonusHintPerLevel) {
   for (int n : {1, 2, 9, 10}) {
     SCOPED_TRACE(n);
-    resetProgress();
+    resetProgressGlobals();
     startWorld();
     for (int round = 0; round < 2; ++round) {
       LevelScene* l = start(n);
@@ -279,7 +279,7 @@ TEST_F(LevelEndTest, MissesWhileCompletionIsPending) {
     EXPECT_EQ(grownStars(l), 2);
     EXPECT_EQ(LVL1_SCORE, 65);
   }
-  resetProgress();
+  resetProgressGlobals();
   startWorld();
   LevelScene* l = start(5);
   for (int i = 0; i < 9; ++i) findTarget();
@@ -346,7 +346,7 @@ TEST_F(LevelEndTest, TheHintCounterStopsAtTheLargestInt) {
   for (const bool leave_early : {false, true}) {
     for (const int stored : {kMax - 1, kMax}) {
       SCOPED_TRACE(std::to_string(stored) + (leave_early ? ", left early" : ""));
-      resetProgress();
+      resetProgressGlobals();
       startWorld();
       engine::store().setInteger(progress::kHintsKey, stored);
       progress::restore();

@@ -8,7 +8,6 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/level/levels.h"
-#include "screens/progress.h"
 
 namespace fs = std::filesystem;
 
@@ -61,20 +60,13 @@ void AssetFolder::writePng(const std::string& name, int width, int height) {
   writeText(name, png);
 }
 
-void resetProgress() {
-  MUSIC = 1;
-  HINTS = 0;
-  for (int n = 1; n <= 10; ++n) *progress::scoreGlobal(n) = 0;
-  for (int n = 2; n <= 10; ++n) *progress::unlockGlobal(n) = 0;
-}
-
 LevelTest::LevelTest() {
-  resetProgress();
+  resetProgressGlobals();
 }
 
 LevelTest::~LevelTest() {
   world_.reset();
-  resetProgress();
+  resetProgressGlobals();
 }
 
 void LevelTest::startWorld(engine::Size window, const std::string& assets) {

@@ -10,6 +10,7 @@
 #include "engine/geometry.h"
 #include "engine/headless/headless_backend.h"
 #include "screens/level/level_scene.h"
+#include "tests/support/progress_globals.h"
 #include "tests/support/test_world.h"
 
 namespace level_testing {
@@ -45,8 +46,7 @@ class TestApplication : public engine::Application {
   void applicationWillEnterForeground() override {}
 };
 
-// Sets every progress global to its fresh-install value (sound on).
-void resetProgress();
+using testing_world::resetProgressGlobals;
 
 // A level running in the headless world. The fixture owns its asset folder; tests that need
 // other images or another window make the world themselves through `startWorld`.

@@ -12,6 +12,7 @@
 #include "hosts/replay_session.h"
 #include "hosts/temporary_directory.h"
 #include "screens/progress.h"
+#include "tests/support/progress_globals.h"
 
 namespace random_play {
 
@@ -25,17 +26,6 @@ constexpr int kFps = 60;
 constexpr engine::Size kViews[] = {{1024, 768}, {800, 600}, {1280, 720}, {2048, 1536}, {480, 800}};
 constexpr long long kShortestSession = 200;
 constexpr long long kLongestSession = 3000;
-
-// The progress globals as a new process starts with them: sound on, the rest 0 until the
-// launch restores them from the store.
-void startProcessGlobals() {
-  MUSIC = 1;
-  HINTS = 0;
-  for (int n = 1; n <= 10; ++n) {
-    *progress::scoreGlobal(n) = 0;
-    if (int* unlock = progress::unlockGlobal(n)) *unlock = 0;
-  }
-}
 
 // Between two processes, the store's hint counter set near the largest int, as a store
 // written by a long life of play (or by hand) may hold it: the next bonus must not wrap it.
@@ -60,7 +50,7 @@ class Session {
         report_(report),
         view_(view),
         replay_(kFps, [this](const std::string& line) { trace_.push_back(line); }) {
-    startProcessGlobals();
+    testing_world::resetProgressGlobals();
     engine::install(replay_.backend().platform(), {assets, store});
     replay_.launch(static_cast<int>(view.width), static_cast<int>(view.height));
     invariants_.beginSession();
