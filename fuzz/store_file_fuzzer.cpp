@@ -9,7 +9,8 @@
 
 namespace {
 
-// The trailer serializeStore would write for `body`, taken from a store of nothing.
+// `body` with the trailer serializeStore would end it with: the FNV-1a checksum of the body,
+// worked out here from the file format.
 std::string withChecksum(std::string body) {
   const std::uint64_t offset = 14695981039346656037ull, prime = 1099511628211ull;
   std::uint64_t h = offset;
