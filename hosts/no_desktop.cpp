@@ -5,7 +5,7 @@
 #include "hosts/desktop.h"
 
 int runPlay(int /*argc*/, char** /*argv*/) {
-  std::printf("this build has no desktop backend\n");
+  std::fprintf(stderr, "this build has no desktop backend\n");
   return 1;
 }
 

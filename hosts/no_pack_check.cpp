@@ -5,6 +5,6 @@
 #include "hosts/packcheck/check_pack_command.h"
 
 int runCheckPack(int /*argc*/, char** /*argv*/) {
-  std::printf("this build has no SDL backend to decode the pack with\n");
+  std::fprintf(stderr, "this build has no SDL backend to decode the pack with\n");
   return 1;
 }

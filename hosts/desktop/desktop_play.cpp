@@ -120,6 +120,14 @@ int runPlay(int argc, char** argv) {
   }
   if (options.assets.empty()) options.assets = desktop::defaultAssetDir();
   if (options.store.empty()) options.store = desktop::defaultStorePath();
+  // Without a place for the progress file, every save would be lost while looking done.
+  if (options.store.empty()) {
+    std::fprintf(stderr,
+                 "hidden-objects play: no folder to keep progress in; set XDG_DATA_HOME or "
+                 "HOME, or give --store FILE\n");
+    SDL_Quit();
+    return 2;
+  }
   // Two copies on one store would save over each other's progress: a second one stops here,
   // before its window opens.
   if (const int status = refusedStore(engine::KeyValueStore::probe(options.store), options.store)) {

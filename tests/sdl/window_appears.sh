@@ -6,7 +6,8 @@
 # closing it exits cleanly after saving progress; that a second copy on the same progress
 # file stops at once with one line and status 1, that a progress path naming a folder stops
 # the player with status 2 and leaves the folder alone, and that progress that cannot be
-# saved is said on stderr and ends the player with status 3.
+# saved is said on stderr and ends the player with status 3, and that a player with no folder
+# for its progress stops with status 2.
 # Usage: window_appears.sh PLAYER_BINARY ASSET_DIR WINDOW_MANAGER
 set -euo pipefail
 player="$1"
@@ -62,6 +63,14 @@ unsaved=$?
 if [ "$unsaved" != 3 ] || ! grep -q "could not save progress" "$work/unsaved.log"; then
   cat "$work/unsaved.log"
   fail "progress in a missing folder gave status $unsaved"
+fi
+# No folder to keep progress in (no HOME, no XDG_DATA_HOME, no --store): one line, status 2.
+env -u HOME -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" \
+  --frames 30 >"$work/homeless.log" 2>&1
+homeless=$?
+if [ "$homeless" != 2 ] || ! grep -q "no folder to keep progress in" "$work/homeless.log"; then
+  cat "$work/homeless.log"
+  fail "a player with no folder for its progress gave status $homeless"
 fi
 sleep 1
 
@@ -134,7 +143,7 @@ status=$?
 kill "$wm" 2>/dev/null
 [ "$status" = 0 ] || fail "the player exited with status $status"
 [ -s "$work/progress" ] || fail "no progress file was written on exit"
-echo "window appeared at $launch on a 1366x768 screen, refused a second copy and a folder, said it could not save, took a tap, resized with bars, went full screen and back, and closed cleanly"
+echo "window appeared at $launch on a 1366x768 screen, refused a second copy, a folder and no folder for progress, said it could not save, took a tap, resized with bars, went full screen and back, and closed cleanly"
 INNER
 
 xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" "$manager"
