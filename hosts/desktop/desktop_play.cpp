@@ -195,8 +195,8 @@ int runPlay(int argc, char** argv) {
     }
     pacer.endFrame();
   }
-  if (!engine::store().flush())
-    std::fprintf(stderr, "hidden-objects play: could not save progress\n");
+  flush_report.closing();
+  engine::store().flush();
   engine::shutdown();
   backend.reset();
   SDL_Quit();

@@ -14,10 +14,13 @@ class FlushReport : public engine::StoreObserver {
   void flushed(bool ok) override;
 
   int failures() const { return failures_; }
+  // The next save is the last one (the player is closing): its failure promises no retry.
+  void closing() { closing_ = true; }
 
  private:
   int failures_ = 0;
   bool failing_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace desktop
