@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
+#include "hosts/common/standard_output.h"
 #include "hosts/replay_options.h"
 #include "hosts/replay_script.h"
 #include "hosts/replay_session.h"
@@ -21,17 +22,6 @@ namespace {
 void printLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
-}
-
-// Flushes the trace. The trace is what a run is for: when standard output did not take all of
-// it (a full disk, a device that refuses writes), one line says so and the run has failed.
-bool traceWritten() {
-  const bool flushed = std::fflush(stdout) == 0;
-  const int error = errno;
-  if (flushed && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "hidden-objects replay: the trace could not be written: %s\n",
-               flushed ? "a write to standard output failed" : std::strerror(error));
-  return false;
 }
 
 // Reads and checks the whole script before anything runs. Returns the exit status the run
@@ -127,7 +117,7 @@ int runReplay(int argc, char** argv) {
       break;
     }
   }
-  const bool written = traceWritten();
+  const bool written = hosts::standardOutputWritten("hidden-objects replay: the trace");
   // Ends the application and every scene while the backend still exists.
   engine::shutdown();
   if (!written) return 1;

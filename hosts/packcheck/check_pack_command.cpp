@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "hosts/common/standard_output.h"
 #include "hosts/packcheck/pack_check.h"
 #include "hosts/packcheck/pack_report.h"
 
@@ -62,5 +63,6 @@ int runCheckPack(int argc, char** argv) {
 
   const std::string text = json ? packcheck::reportJson(report) : packcheck::reportTable(report);
   std::fputs(text.c_str(), stdout);
+  if (!hosts::standardOutputWritten("check-pack: the report")) return 1;
   return report.usable() ? 0 : 1;
 }

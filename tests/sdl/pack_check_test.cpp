@@ -340,6 +340,20 @@ TEST_F(PackCheckTest, CommandExitsZeroOnTheGeneratedPackAndOneOnADamagedCopy) {
   EXPECT_EQ(missing, 1);
 }
 
+// A report that does not reach standard output (a full disk) is no pass, even for a clean pack.
+TEST_F(PackCheckTest, CommandFailsWhenItsReportCannotBeWritten) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+  const std::string err = dir_.file("stderr.txt");
+  const std::string command =
+      std::string(HO_PROGRAM) + " check-pack '" + HO_ASSET_DIR + "' > /dev/full 2> '" + err + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  std::ifstream in(err);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("check-pack: the report could not be written"), std::string::npos) << said;
+}
+
 TEST_F(PackCheckTest, CommandRefusesBadArgumentsAndAFolderThatIsNotThere) {
   EXPECT_EQ(runCommand("").status, 2);
   EXPECT_EQ(runCommand("--colour").status, 2);
