@@ -1,7 +1,10 @@
 #include "screens/progress.h"
 
+#include <iterator>
+
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
+#include "screens/level/level_catalogue.h"
 
 int MUSIC = 1;
 int HINTS = 0;
@@ -24,19 +27,32 @@ int* const kScores[] = {&LVL1_SCORE, &LVL2_SCORE, &LVL3_SCORE, &LVL4_SCORE, &LVL
 int* const kUnlocks[] = {&LVL2_UNLOCK, &LVL3_UNLOCK, &LVL4_UNLOCK, &LVL5_UNLOCK, &LVL6_UNLOCK,
                          &LVL7_UNLOCK, &LVL8_UNLOCK, &LVL9_UNLOCK, &LVL10_UNLOCK};
 
+static_assert(std::size(kScoreKeys) == screens::kLevelCount &&
+              std::size(kScores) == screens::kLevelCount);
+static_assert(std::size(kUnlockKeys) == screens::kLevelCount - 1 &&
+              std::size(kUnlocks) == screens::kLevelCount - 1);
+
+// Level 1 is always open, so unlock flags start at level 2.
+bool hasScore(int level) {
+  return level >= 1 && level <= screens::kLevelCount;
+}
+bool hasUnlock(int level) {
+  return level >= 2 && level <= screens::kLevelCount;
+}
+
 }  // namespace
 
 const char* scoreKey(int level) {
-  return level >= 1 && level <= 10 ? kScoreKeys[level - 1] : nullptr;
+  return hasScore(level) ? kScoreKeys[level - 1] : nullptr;
 }
 const char* unlockKey(int level) {
-  return level >= 2 && level <= 10 ? kUnlockKeys[level - 2] : nullptr;
+  return hasUnlock(level) ? kUnlockKeys[level - 2] : nullptr;
 }
 int* scoreGlobal(int level) {
-  return level >= 1 && level <= 10 ? kScores[level - 1] : nullptr;
+  return hasScore(level) ? kScores[level - 1] : nullptr;
 }
 int* unlockGlobal(int level) {
-  return level >= 2 && level <= 10 ? kUnlocks[level - 2] : nullptr;
+  return hasUnlock(level) ? kUnlocks[level - 2] : nullptr;
 }
 
 bool isLevelOpen(int level) {

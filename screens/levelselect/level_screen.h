@@ -8,6 +8,7 @@
 #include "engine/geometry.h"
 #include "engine/layer.h"
 #include "engine/touch.h"
+#include "screens/level/level_catalogue.h"
 
 namespace engine {
 class Inspector;
@@ -22,8 +23,8 @@ class Sprite;
 // title. The arrows, the cards and the home button are plain sprites hit-tested here.
 class Level_Screen : public engine::Layer {
  public:
-  static constexpr int kLevels = 10;
-  static constexpr int kLastPage = 4;
+  static constexpr int kLevels = screens::kLevelCount;
+  static constexpr int kLastPage = (kLevels + 1) / 2 - 1;  // two cards to a page
 
   // A set-up layer, or null when the engine's layer set-up fails.
   static std::unique_ptr<Level_Screen> create();
