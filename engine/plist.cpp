@@ -81,6 +81,15 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// At most `max_bytes` of `text` for a message, cut before a UTF-8 continuation byte so that
+// no character is split.
+std::string_view excerpt(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  std::size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 // [+-]digits, within 64 bits.
 bool parseInteger(std::string_view s, std::int64_t& out) {
   bool negative = false;
@@ -483,7 +492,7 @@ class Parser {
         out.kind = Kind::Real;
         return true;
       }
-      return fail("bad number '" + std::string(number.substr(0, 40)) + "'");
+      return fail("bad number '" + std::string(excerpt(number, 40)) + "'");
     }
     if (tag.name == "data") {
       out.kind = Kind::Data;

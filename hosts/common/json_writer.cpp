@@ -47,6 +47,18 @@ std::size_t utf8Sequence(const std::string& text, std::size_t at, std::size_t& b
   return 0;
 }
 
+// A finite number with exactly `decimals` decimals, however many digits it has: the buffer
+// is sized from the length printf reports (DBL_MAX alone has 309 digits before its dot).
+std::string fixedDecimals(double number, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, number);
+  if (length <= 0) return "null";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, number);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
 }  // namespace
 
 std::string jsonQuote(const std::string& text) {
@@ -97,9 +109,7 @@ std::string jsonQuote(const std::string& text) {
 
 std::string jsonNumber(double number) {
   if (!std::isfinite(number)) return "null";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6f", number);
-  std::string text = buffer;
+  std::string text = fixedDecimals(number, 6);
   const std::size_t dot = text.find('.');
   if (dot != std::string::npos) {
     std::size_t end = text.find_last_not_of('0');
@@ -181,9 +191,7 @@ JsonWriter& JsonWriter::null() {
 
 JsonWriter& JsonWriter::fixed(double number, int decimals) {
   separate();
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, number);
-  out_ += buffer;
+  out_ += std::isfinite(number) ? fixedDecimals(number, decimals) : "null";
   return *this;
 }
 

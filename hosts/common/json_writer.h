@@ -21,7 +21,8 @@ class JsonWriter {
   JsonWriter& value(int number);
   JsonWriter& value(bool flag);
   JsonWriter& null();
-  // A number with exactly `decimals` decimals (the trace's time stamps).
+  // A number with exactly `decimals` decimals (the trace's time stamps), all its digits
+  // however large; a value that is not finite is written as null, as value() writes it.
   JsonWriter& fixed(double number, int decimals);
 
   const std::string& text() const { return out_; }

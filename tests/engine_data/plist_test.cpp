@@ -143,7 +143,7 @@ TEST_F(PlistTest, NestingIsCapped) {
 TEST_F(PlistTest, RefusesMalformedInputWithOneLogLine) {
   struct Case {
     std::string text;
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
       {"", "unexpected end of file"},
@@ -161,6 +161,15 @@ TEST_F(PlistTest, RefusesMalformedInputWithOneLogLine) {
       {"<plist><real>1.2.3</real></plist>", "bad number"},
       {"<plist><real>1e999</real></plist>", "bad number"},
       {"<plist><real>" + std::string(400, '9') + "e-10</real></plist>", "bad number"},
+      // The message keeps 40 bytes of the number, cut before a character that would not fit.
+      {"<plist><real>" + std::string(39, '1') + "\xC3\xA9</real></plist>",
+       "bad number '" + std::string(39, '1') + "'"},
+      {"<plist><real>" + std::string(38, '1') + "\xE2\x82\xAC</real></plist>",
+       "bad number '" + std::string(38, '1') + "'"},
+      {"<plist><real>" + std::string(37, '1') +
+           "\xE2\x82\xAC"
+           "9</real></plist>",
+       "bad number '" + std::string(37, '1') + "\xE2\x82\xAC'"},
       {"<plist><dict/>stray text</plist>", "text outside an element"},
       {"<plist><dict/></plist><plist>", "content after </plist>"},
       {"<plist><dict/><dict/></plist>", "more than one value"},

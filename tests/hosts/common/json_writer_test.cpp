@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +58,54 @@ TEST(JsonQuote, EveryByteValueGivesValidJson) {
       const std::string quoted = hosts::jsonQuote(text);
       EXPECT_TRUE(nlohmann::json::parse(quoted, nullptr, false).is_string())
           << first << " " << second;
+    }
+  }
+}
+
+// Numbers: never inf or nan (not JSON; null stands for them) and never cut short, however
+// many digits they have before or after the dot.
+TEST(JsonNumbers, EveryNumberIsValidJsonWithAllItsDigits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double number;
+    int decimals;       // for fixed()
+    std::string fixed;  // what fixed() writes; empty: checked by length below
+    std::string value;  // what value() writes
+  };
+  const Case cases[] = {
+      {"a time stamp", 1.5, 6, "1.500000", "1.5"},
+      {"infinity", inf, 6, "null", "null"},
+      {"minus infinity", -inf, 6, "null", "null"},
+      {"not a number", nan, 6, "null", "null"},
+      {"1e56", 1e56, 6, "", ""},
+      {"the largest double", DBL_MAX, 6, "", ""},
+      {"the most negative double", -DBL_MAX, 0, "", ""},
+      {"62 decimals", 0.25, 62, "0.25" + std::string(60, '0'), "0.25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hosts::JsonWriter json;
+    json.beginArray().fixed(c.number, c.decimals).value(c.number).endArray();
+    const nlohmann::json parsed = nlohmann::json::parse(json.text(), nullptr, false);
+    ASSERT_TRUE(parsed.is_array()) << json.text();
+    const std::string written = json.text().substr(1, json.text().size() - 2);
+    const std::string fixed = written.substr(0, written.find(','));
+    const std::string value = written.substr(written.find(',') + 1);
+    if (!c.fixed.empty()) {
+      EXPECT_EQ(fixed, c.fixed);
+    }
+    if (!c.value.empty()) {
+      EXPECT_EQ(value, c.value);
+    }
+    if (std::isfinite(c.number)) {
+      // Every digit is there: the text reads back as the same number.
+      EXPECT_EQ(parsed[0].get<double>(), c.number) << fixed;
+      EXPECT_EQ(parsed[1].get<double>(), c.number) << value;
+      const std::size_t dot = fixed.find('.');
+      EXPECT_EQ(dot == std::string::npos ? 0 : fixed.size() - dot - 1,
+                static_cast<std::size_t>(c.decimals));
     }
   }
 }
