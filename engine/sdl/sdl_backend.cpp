@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/sdl/sdl_png_file.h"
+
 namespace engine::sdl {
 
 SdlBackend::SdlBackend(const Options& options)
@@ -129,18 +131,15 @@ Size SdlBackend::drawableSize() const {
 
 bool SdlBackend::savePng(const std::string& file, std::string& error) {
   if (surface_ != nullptr) {
-    if (IMG_SavePNG(surface_, file.c_str()) == 0) return true;
-    error = IMG_GetError();
-    return false;
+    return savePngFile(surface_, file, error);
   }
   const Size size = drawableSize();
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(
       0, static_cast<int>(size.width), static_cast<int>(size.height), 32, SDL_PIXELFORMAT_RGB888);
-  bool ok = shot != nullptr &&
-            SDL_RenderReadPixels(sdl_renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels,
-                                 shot->pitch) == 0 &&
-            IMG_SavePNG(shot, file.c_str()) == 0;
+  bool ok = shot != nullptr && SDL_RenderReadPixels(sdl_renderer_, nullptr, SDL_PIXELFORMAT_RGB888,
+                                                    shot->pixels, shot->pitch) == 0;
   if (!ok) error = SDL_GetError();
+  ok = ok && savePngFile(shot, file, error);
   if (shot != nullptr) SDL_FreeSurface(shot);
   return ok;
 }

@@ -55,7 +55,7 @@ class SdlBackend : public UrlOpener, public LogSink {
   Size drawableSize() const;
   // For a window: which renderer was chosen and why, as one log line.
   const std::string& rendererLine() const { return renderer_line_; }
-  // Writes the last drawn frame as PNG.
+  // Writes the last drawn frame as a PNG file, whole or not at all (savePngFile).
   bool savePng(const std::string& file, std::string& error);
 
   SdlImageLoader& images() { return images_; }
