@@ -234,6 +234,18 @@ void Director::frame(double dt) {
   if (renderer_ != nullptr) present();
 }
 
+double Director::nextDue() const {
+  if (!animating_) return kNeverDue;
+  if (!queued_.empty() || redraw_requested_ || redraw_every_frame_ ||
+      (renderer_ != nullptr && (!drawn_once_ || window_ != drawn_window_)) ||
+      outgoing_ != nullptr || actions_.size() > 0)
+    return 0;
+  for (const Node* node : updatables_) {
+    if (node->isUpdating()) return 0;
+  }
+  return scheduler_.nextDue();
+}
+
 void Director::present() {
   const RenderList& list = buildRenderList();
   const bool unchanged = drawn_once_ && list.hash() == drawn_hash_ && window_ == drawn_window_;

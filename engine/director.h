@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ class SceneObserver;
 
 // Length of the fade through black that replaces a scene.
 inline constexpr double kSceneFadeSeconds = 1.0;
+
+// What `Director::nextDue` answers when nothing is pending.
+inline constexpr double kNeverDue = std::numeric_limits<double>::infinity();
 
 // Owns the running scene and drives the frame. One frame, in this order: deliver the queued
 // touches, advance actions and particle emitters, fire due timers, advance the fade, build
@@ -92,6 +96,13 @@ class Director {
   // Frames handed to the renderer, and frames not drawn because nothing changed.
   std::uint64_t framesDrawn() const { return frames_drawn_; }
   std::uint64_t framesUnchanged() const { return frames_unchanged_; }
+
+  // Seconds from now until a frame can next change what is drawn, for a host that sleeps
+  // in between: 0 when the next frame may (touches queued, a redraw asked for or never done,
+  // running actions, live particle emitters, a fade), else the time until the first timer
+  // is due; kNeverDue when nothing is pending or the animation is stopped. Frames before
+  // then would only add up time, so one frame of the whole length does what they would do.
+  double nextDue() const;
 
   ActionManager& actionManager() { return actions_; }
   Scheduler& scheduler() { return scheduler_; }

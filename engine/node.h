@@ -125,6 +125,8 @@ class Node {
 
   // Per-frame work of nodes registered with the director (particle emitters).
   virtual void update(double /*dt*/) {}
+  // True while `update` may still change what the node draws.
+  virtual bool isUpdating() const { return false; }
 
   // Appends this node and its visible descendants to the list, back to front.
   void visit(RenderList& list, const Transform& parent_world) const;

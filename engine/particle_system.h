@@ -50,6 +50,8 @@ class ParticleSystem : public Node {
 
   const char* kind() const override { return "ParticleSystem"; }
   void update(double dt) override;
+  // Until emission has stopped and the last particle has died.
+  bool isUpdating() const override { return emitter_.isActive() || emitter_.count() > 0; }
 
  protected:
   void draw(RenderList& list, const Transform& world) const override;

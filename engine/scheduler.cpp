@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/node.h"
 #include "engine/time.h"
@@ -81,6 +82,14 @@ void Scheduler::update(double dt, const Scene* frozen) {
   }
   updating_ = false;
   std::erase_if(timers_, [](const Timer& t) { return !t.alive; });
+}
+
+double Scheduler::nextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Timer& t : timers_) {
+    if (t.alive) due = std::min(due, std::max(t.interval - t.elapsed, 0.0));
+  }
+  return due;
 }
 
 void Scheduler::clear() {

@@ -25,6 +25,9 @@ class Scheduler {
   std::size_t size() const;
   // Fires every due timer; those whose target lies in `frozen` (may be null) wait.
   void update(double dt, const Scene* frozen);
+  // Seconds of later frames until the first pending timer is due (0 for one due now), or
+  // infinity when none is pending.
+  double nextDue() const;
   void clear();
   // Things added while frame `frame` is in progress wait for the next frame.
   void beginFrame(std::uint64_t frame) { frame_ = frame; }

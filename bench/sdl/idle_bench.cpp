@@ -1,14 +1,16 @@
-// CPU time per second of an idle level, in a window, at 60 frames a second paced on the wall
-// clock as the desktop player paces them: nothing moves but the clock, once a second. Each
-// renderer (SDL's software renderer presenting through the window, SDL's OpenGL renderer)
-// with unchanged frames skipped, against drawing every frame as the player used to. The CPU
-// time is the whole process's, the OpenGL implementation's own threads included. Run it
-// under a display (xvfb-run with SDL_VIDEODRIVER=x11, for example); on SDL's offscreen driver
-// the window shows nothing and its figures are not a window's.
+// CPU time per second of an idle level, in a window, paced on the wall clock as the desktop
+// player paces its frames: nothing moves but the clock, once a second. Each renderer (SDL's
+// software renderer presenting through the window, SDL's OpenGL renderer), waking 60 times a
+// second with unchanged frames skipped or drawing every frame as the player used to, against
+// sleeping until the director's next due time as the player does now. The CPU time is the
+// whole process's, the OpenGL implementation's own threads included. Run it under a display
+// (xvfb-run with SDL_VIDEODRIVER=x11, for example); on SDL's offscreen driver the window
+// shows nothing and its figures are not a window's.
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,41 +42,60 @@ int threads() {
   return n;
 }
 
-// Arguments: renderer (0 software, 1 OpenGL), every frame drawn (0 or 1).
+double secondsSince(Uint64 then) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - then) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Arguments: renderer (0 software, 1 OpenGL), every frame drawn (0 or 1), asleep until due
+// (0: 60 wakes a second; 1: the player's way).
 void BM_IdleLevelSecond(benchmark::State& state) {
   bench_sdl::GameDriver::Setup setup;
   setup.window = true;
   setup.renderer = state.range(0) == 0 ? engine::sdl::RendererChoice::Software
                                        : engine::sdl::RendererChoice::OpenGL;
+  const bool sleep = state.range(2) != 0;
   bench_sdl::GameDriver driver(setup);
   driver.openLevelFromTitle(1);
   driver.advance(1.0);  // the find bar's first icon settles
-  engine::director().setRedrawEveryFrame(state.range(1) != 0);
+  engine::Director& director = engine::director();
+  director.setRedrawEveryFrame(state.range(1) != 0);
   desktop::FramePacer pacer;
-  const std::uint64_t drawn_before = engine::director().framesDrawn();
+  const std::uint64_t drawn_before = director.framesDrawn();
+  const std::uint64_t frames_before = director.frames();
   const double cpu_before = processCpuSeconds();
   for (auto _ : state) {
-    for (int frame = 0; frame < 60; ++frame) {
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) {
+    // One second of the wall clock.
+    const Uint64 start = SDL_GetPerformanceCounter();
+    SDL_Event event;
+    bool woken = false;
+    for (double passed = 0; passed < 1.0; passed = secondsSince(start)) {
+      while (woken || SDL_PollEvent(&event)) woken = false;
+      director.frame(pacer.beginFrame());
+      if (sleep) {
+        const double due = std::min(director.nextDue(), 1.0 - secondsSince(start));
+        woken = pacer.endFrame(std::max(due, 0.0), director.isAnimating(), event);
+      } else {
+        pacer.endFrame();
       }
-      engine::director().frame(pacer.beginFrame());
-      pacer.endFrame();
     }
   }
   const double seconds = static_cast<double>(state.iterations());
   state.counters["cpu_percent"] = 100.0 * (processCpuSeconds() - cpu_before) / seconds;
+  state.counters["frames_per_s"] = static_cast<double>(director.frames() - frames_before) / seconds;
   state.counters["drawn_per_s"] =
-      static_cast<double>(engine::director().framesDrawn() - drawn_before) / seconds;
+      static_cast<double>(director.framesDrawn() - drawn_before) / seconds;
   state.counters["threads"] = threads();
   state.SetLabel(driver.backend().rendererLine());
 }
 BENCHMARK(BM_IdleLevelSecond)
-    ->ArgNames({"opengl", "every_frame"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->ArgNames({"opengl", "every_frame", "sleep"})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
     ->Iterations(5)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

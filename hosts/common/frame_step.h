@@ -9,8 +9,13 @@ namespace hosts {
 inline constexpr double kMaxFrameStepSeconds = 0.1;
 
 // The time one frame advances the game by, from the wall-clock seconds since the last frame.
-inline double frameStep(double elapsed_seconds) {
-  return std::clamp(elapsed_seconds, 0.0, kMaxFrameStepSeconds);
+// `idle_seconds` is how long, when the last frame ended, nothing was due (the director's
+// `nextDue`; 0 when the director was stopped, infinite when nothing was pending): a host
+// that slept through that time advances the game by all of it, so that the clock and the
+// timers read what they would after frames at 60 a second, and only a stall beyond it is
+// clamped.
+inline double frameStep(double elapsed_seconds, double idle_seconds = 0) {
+  return std::clamp(elapsed_seconds, 0.0, std::max(idle_seconds, 0.0) + kMaxFrameStepSeconds);
 }
 
 }  // namespace hosts

@@ -174,9 +174,10 @@ int runPlay(int argc, char** argv) {
   desktop::MouseTouches mouse(window);
   desktop::FramePacer pacer;
   bool running = true;
+  SDL_Event event;
+  bool woken = false;  // the pacer's wait ended on `event`
   for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    for (; woken || SDL_PollEvent(&event); woken = false) {
       if (event.type == SDL_QUIT) {
         running = false;
       } else {
@@ -193,7 +194,11 @@ int runPlay(int argc, char** argv) {
                    1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - started) /
                        static_cast<double>(SDL_GetPerformanceFrequency()));
     }
-    pacer.endFrame();
+    // Asleep until the game has something to show or an event comes; while the sound device
+    // is still opening, each frame hands it what was asked meanwhile.
+    engine::Director& director = engine::director();
+    woken =
+        pacer.endFrame(audio.isOpening() ? 0.0 : director.nextDue(), director.isAnimating(), event);
   }
   flush_report.closing();
   engine::store().flush();

@@ -1,5 +1,7 @@
 #include "hosts/desktop/frame_pacer.h"
 
+#include <cmath>
+
 #include "hosts/common/frame_step.h"
 
 namespace desktop {
@@ -16,12 +18,27 @@ double FramePacer::beginFrame() {
   const double elapsed = first_ ? 0.0 : secondsSince(frame_start_);
   first_ = false;
   frame_start_ = now;
-  return hosts::frameStep(elapsed);
+  const double idle = idle_;
+  idle_ = 0;
+  return hosts::frameStep(elapsed, idle);
 }
 
 void FramePacer::endFrame() {
   const double spent = secondsSince(frame_start_);
   if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+}
+
+bool FramePacer::endFrame(double due, bool game_time_runs, SDL_Event& event) {
+  const double spent = secondsSince(frame_start_);
+  if (spent + due <= kFrameSeconds) {
+    endFrame();
+    return false;
+  }
+  if (game_time_runs) idle_ = spent + due;
+  if (std::isinf(due)) return SDL_WaitEvent(&event) == 1;
+  // Rounded up: a wake a little after the due time finds it due, one before would not.
+  const double wait_ms = std::ceil(due * 1000.0);
+  return SDL_WaitEventTimeout(&event, wait_ms > 1e9 ? 1000000000 : static_cast<int>(wait_ms)) == 1;
 }
 
 }  // namespace desktop

@@ -3,8 +3,10 @@
 #include "engine/actions.h"
 #include "engine/layer.h"
 #include "engine/menu.h"
+#include "engine/particle_system.h"
 #include "engine/render_list.h"
 #include "engine/scene.h"
+#include "engine/texture_cache.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -167,6 +169,81 @@ TEST_F(FadeTest, ReplaceDuringAFadeCompletesTheFadeUnderWay) {
   EXPECT_TRUE(world.director().isFading());
   world.frames(1);
   EXPECT_FALSE(world.director().isFading());
+}
+
+// What the director says is due next, for a host that sleeps until then.
+struct NextDueTest : ::testing::Test {
+  TestWorld world;
+  TickLayer* layer = nullptr;
+
+  void SetUp() override {
+    auto scene = engine::Scene::create();
+    layer = scene->addChild(std::make_unique<TickLayer>());
+    world.runScene(std::move(scene));
+    world.frames(1);  // drawn once
+  }
+  double due() { return world.director().nextDue(); }
+};
+
+TEST_F(NextDueTest, NothingPendingIsNeverDueAndATimerIsDueWhenItFires) {
+  EXPECT_EQ(due(), engine::kNeverDue);
+  layer->schedule(&TickLayer::tick, 1.0);
+  EXPECT_DOUBLE_EQ(due(), 1.0);
+  world.frames(15);
+  EXPECT_NEAR(due(), 0.75, 1e-9);
+  world.director().frame(due());  // one frame of the whole wait fires it
+  EXPECT_EQ(layer->ticks, 1);
+  EXPECT_NEAR(due(), 1.0, 1e-9);
+  world.director().stopAnimation();
+  EXPECT_EQ(due(), engine::kNeverDue);  // stopped: time stands still
+  world.director().startAnimation();
+  layer->unschedule(&TickLayer::tick);
+  EXPECT_EQ(due(), engine::kNeverDue);
+}
+
+TEST_F(NextDueTest, ActionsTouchesRedrawsAndFadesAreDueAtOnce) {
+  layer->schedule(&TickLayer::tick, 5.0);
+  layer->runAction(engine::moveTo(0.5, {10, 0}));
+  EXPECT_EQ(due(), 0);
+  world.advance(0.5);
+  EXPECT_NEAR(due(), 4.5, 1e-9);  // the move is over and drawn
+
+  world.director().queueTouch(TouchPhase::Began, 0, {1, 1});
+  EXPECT_EQ(due(), 0);
+  world.frames(1);
+  world.director().requestRedraw();
+  EXPECT_EQ(due(), 0);
+  world.frames(1);
+  world.director().setWindowSize({800, 600});  // a new surface is drawn at once
+  EXPECT_EQ(due(), 0);
+  world.frames(1);
+  EXPECT_GT(due(), 0);
+
+  world.director().replaceScene(engine::Scene::create());
+  world.frames(59);
+  EXPECT_EQ(due(), 0);
+  world.frames(1);  // the fade is over; the new scene has nothing pending
+  EXPECT_EQ(due(), engine::kNeverDue);
+}
+
+TEST_F(NextDueTest, AParticleEffectIsDueUntilItsLastParticleDies) {
+  engine::ParticleConfig config;
+  config.max_particles = 10;
+  config.duration = 0.2;
+  config.lifespan = 0.5;
+  config.start_size = 4;
+  const engine::Texture* texture = engine::textures().get("missing.png");
+  auto* effect = layer->addChild(std::make_unique<engine::ParticleSystem>(config, texture, 1));
+  ASSERT_TRUE(effect->isActive());
+  EXPECT_EQ(due(), 0);
+  world.advance(0.3);  // emission is over, particles live on
+  EXPECT_FALSE(effect->isActive());
+  EXPECT_GT(effect->particleCount(), 0u);
+  EXPECT_EQ(due(), 0);
+  world.advance(0.6);
+  EXPECT_EQ(effect->particleCount(), 0u);
+  world.frames(1);  // the frame without them is drawn
+  EXPECT_EQ(due(), engine::kNeverDue);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
 #include "hosts/common/frame_step.h"
@@ -109,12 +110,20 @@ TEST(OptionValues, TheLargestLongIsReadAndOneMoreIsRefused) {
   EXPECT_EQ(small, -1);
 }
 
-TEST(FrameStep, AFrameAdvancesByTheElapsedTimeUpToATenthOfASecond) {
+TEST(FrameStep, AFrameAdvancesByTheElapsedTimeUpToATenthOfASecondPastAPlannedSleep) {
+  const double never = std::numeric_limits<double>::infinity();
   const struct {
     double elapsed;
+    double idle;  // how long nothing was due when the last frame ended
     double step;
-  } cases[] = {{0, 0}, {1.0 / 60, 1.0 / 60}, {0.1, 0.1}, {0.25, 0.1}, {30, 0.1}, {-0.5, 0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(hosts::frameStep(c.elapsed), c.step) << c.elapsed;
+  } cases[] = {{0, 0, 0},      {1.0 / 60, 0, 1.0 / 60}, {0.1, 0, 0.1}, {0.25, 0, 0.1}, {30, 0, 0.1},
+               {-0.5, 0, 0},   {1.003, 1, 1.003},  // woke late
+               {0.4, 1, 0.4},                      // woken by input
+               {6, 1, 1.1},                        // a stall past the sleep
+               {30, never, 30}};                   // nothing was pending
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(hosts::frameStep(c.elapsed, c.idle), c.step) << c.elapsed << " " << c.idle;
+  }
 }
 
 }  // namespace
