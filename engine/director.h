@@ -10,10 +10,10 @@
 #include "engine/render_list.h"
 #include "engine/scheduler.h"
 #include "engine/touch.h"
+#include "engine/touch_router.h"
 
 namespace engine {
 
-class Menu;
 class Node;
 class Renderer;
 class Scene;
@@ -41,12 +41,10 @@ inline constexpr double kNeverDue = std::numeric_limits<double>::infinity();
 // delivered during the fade; those queued are dropped. A replace requested during a fade
 // first completes the fade under way.
 //
-// Touches: a touch whose began phase was dropped (it came during a fade, outside the view,
-// or after a touch in the same frame had started a scene change) gets none of its later
-// phases; neither does one that began in a scene that has since been replaced. Only points
-// inside the view (0..width, 0..height, edges included) are delivered: a move outside is
-// dropped, and an end outside ends the touch unseen (a held button lets go without its
-// action).
+// Touches are queued by the host and handed, at the start of the frame, to the touch router
+// (`touch_router.h`), which follows each one from its began phase to the menu or the layer
+// that takes it. The director tells it which scene takes touches: none during a fade or once
+// a touch has started a scene change, so the rest of the frame's touches are dropped.
 class Director {
  public:
   Director();
@@ -72,14 +70,12 @@ class Director {
   bool isAnimating() const { return animating_; }
 
   // View location (origin top left) to scene coordinates (origin bottom left).
-  Point convertToGL(Point view) const { return {view.x, window_.height - view.y}; }
+  Point convertToGL(Point view) const { return viewToScene(view, window_); }
   // True for a view location on the drawing surface, its edges included.
-  bool isInView(Point view) const {
-    return view.x >= 0 && view.y >= 0 && view.x <= window_.width && view.y <= window_.height;
-  }
+  bool isInView(Point view) const { return isOnView(view, window_); }
 
   // Touches in view coordinates, delivered in the next frame.
-  void queueTouch(TouchPhase phase, int id, Point view);
+  void queueTouch(TouchPhase phase, int id, Point view) { touches_.queue(phase, id, view); }
 
   void frame(double dt);
   // Frames run and virtual seconds passed while animating.
@@ -114,30 +110,14 @@ class Director {
   void addUpdatable(Node* node);
   void removeUpdatable(Node* node);
 
-  // Called by a node's destructor: forgets the touches it holds.
-  void forgetNode(const Node* node);
+  // Called by a menu's destructor: forgets the touches it holds.
+  void forgetNode(const Node* node) { touches_.forgetMenu(node); }
 
   // Destroys both scenes (engine shutdown).
   void clearScenes();
 
  private:
-  struct QueuedTouch {
-    TouchPhase phase;
-    int id;
-    Point view;
-  };
-  struct Claim {
-    int id;
-    Menu* menu;
-  };
-  void deliverTouches();
-  // Delivers one queued touch phase; false once a scene change has begun (the rest of the
-  // frame's touches are dropped).
-  bool deliver(const QueuedTouch& q, std::vector<Touch>& batch, TouchPhase& batch_phase);
-  // Drops one touch phase: the touch's later phases, up to its end, are dropped too.
-  void drop(const QueuedTouch& q);
   bool sceneChanging() const { return outgoing_ != nullptr || running_ == nullptr; }
-  void dispatch(TouchPhase phase, std::vector<Touch>& touches);
   void finishFade();
   void notify(const char* op);
   void present();
@@ -150,10 +130,7 @@ class Director {
   double fade_elapsed_ = 0;
   std::uint64_t fade_started_frame_ = 0;
   bool in_frame_ = false;
-  std::vector<QueuedTouch> queued_;
-  std::vector<Claim> claims_;
-  std::vector<int> live_touches_;     // ids whose began reached the running scene
-  std::vector<int> dropped_touches_;  // ids whose later phases are dropped, up to their end
+  TouchRouter touches_;
   std::vector<Node*> updatables_;
   ActionManager actions_;
   Scheduler scheduler_;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/touch_router.h"
 #include "fuzz/fuzz_support.h"
 #include "hosts/replay_script.h"
 
@@ -35,7 +36,7 @@ void checkAccepted(const std::vector<ReplayCommand>& commands, const ReplayScrip
       case Kind::Down:
       case Kind::Move:
       case Kind::Up:
-        if (!isOnView(replayViewPoint(c, settings.view), settings.view))
+        if (!engine::isOnView(replayViewPoint(c, settings.view), settings.view))
           fuzzing::broken("touches lie on the view");
         break;
       case Kind::TapNode:

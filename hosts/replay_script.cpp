@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/touch_router.h"
 #include "screens/design_space.h"
 
 namespace {
@@ -112,7 +113,7 @@ std::string readArguments(const Verb& verb, const std::vector<std::string>& args
         return usage + " with X and Y numbers";
       }
       const engine::Point view = replayViewPoint(command, settings.view);
-      if (!isOnView(view, settings.view)) {
+      if (!engine::isOnView(view, settings.view)) {
         return format("the point (%g, %g) lies outside the %gx%g view", view.x, view.y,
                       settings.view.width, settings.view.height);
       }
@@ -213,10 +214,6 @@ engine::Point replayViewPoint(const ReplayCommand& command, engine::Size view) {
       static_cast<float>(command.x) * view.width / screens::kDesignSize.width,
       static_cast<float>(command.y) * view.height / screens::kDesignSize.height};
   return {scene.x, view.height - scene.y};
-}
-
-bool isOnView(engine::Point point, engine::Size view) {
-  return point.x >= 0 && point.y >= 0 && point.x <= view.width && point.y <= view.height;
 }
 
 bool parseReplayLine(const std::string& line, int number, const ReplayScriptSettings& settings,

@@ -50,8 +50,6 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
 // The view location (origin top left) of a point command: tap, down, move and up give view
 // pixels; tap-design a design point mapped through the view size.
 engine::Point replayViewPoint(const ReplayCommand& command, engine::Size view);
-// True for a view location on the view, its edges included.
-bool isOnView(engine::Point point, engine::Size view);
 
 struct ReplayScriptError {
   int line = 0;

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/touch_router.h"
 #include "hosts/common/trace.h"
 #include "hosts/desktop.h"
 
@@ -121,7 +122,7 @@ bool ReplaySession::tapNode(const std::string& name, std::string& error) {
   const engine::Size view = engine::director().winSize();
   const engine::Point at{centre.x, view.height - centre.y};
   // A finger cannot reach a point off the screen.
-  if (!isOnView(at, view)) {
+  if (!engine::isOnView(at, view)) {
     char where[128];
     std::snprintf(where, sizeof where, " has its centre at (%g, %g), outside the %gx%g view", at.x,
                   at.y, view.width, view.height);
