@@ -95,7 +95,7 @@ void Director::frame(double dt) {
 
 double Director::nextDue() const {
   if (!animating_) return kNeverDue;
-  if (!queued_.empty() || redraw_requested_ || redraw_every_frame_ ||
+  if (touches_.hasQueued() || redraw_requested_ || redraw_every_frame_ ||
       (renderer_ != nullptr && (!drawn_once_ || window_ != drawn_window_)) ||
       outgoing_ != nullptr || actions_.size() > 0)
     return 0;

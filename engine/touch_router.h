@@ -45,6 +45,8 @@ class TouchRouter {
 
   // Touches in view coordinates, delivered by the next `deliver`.
   void queue(TouchPhase phase, int id, Point view);
+  // True while touches wait for the next `deliver`.
+  bool hasQueued() const { return !queued_.empty(); }
 
   // Delivers the queued touches on a view of `view_size` pixels. `receiver` answers the scene
   // that takes touches now, or null while a scene change is under way; it is asked again after
