@@ -17,7 +17,7 @@ void usage(FILE* out) {
                "  replay [--size WxH] [--store FILE] [--assets DIR] [--fps N] SCRIPT\n"
                "         run a script headless (SCRIPT a file or -), trace on stdout\n"
                "  play [ARGS]  open the desktop player\n"
-               "  check-pack DIR [--json]\n"
+               "  check-pack DIR [--json] [--target desktop|web|all]\n"
                "         check an asset folder: exit 0 when the game can use it\n");
 }
 

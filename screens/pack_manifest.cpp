@@ -50,6 +50,26 @@ class Builder {
   std::string screen_;
 };
 
+// A hidden object or a bar icon: cropped to what it shows.
+SizeRule croppedToContent() {
+  return {Rule::Content,
+          0,
+          0,
+          "",
+          "taps hit the whole image, centred on the object's point: crop it to the object",
+          kMinContentPercent};
+}
+
+SizeRule hiddenObjectSize() {
+  char why[160];
+  std::snprintf(why, sizeof why,
+                "a hidden object is at most 1/%d of the level's width and height: a larger one "
+                "covers the picture's edge",
+                kHiddenObjectShareOfLevel);
+  return atMost(kDesignWidth / kHiddenObjectShareOfLevel, kDesignHeight / kHiddenObjectShareOfLevel,
+                why);
+}
+
 // Overlay buttons stand 200 design units apart (x 312, 512, 712), so none may be wider.
 const SizeRule kOverlayButton = atMost(200, 0, "overlay buttons stand 200 apart (x 312, 512, 712)");
 // The sound and pause buttons stand 77 apart at y 38: wider ones overlap, taller ones reach
@@ -113,10 +133,11 @@ PackManifest build() {
       const engine::Point at = spec.hidden_positions[k - 1];
       std::snprintf(role, sizeof role, "level %d object %d, hidden at (%g, %g)", spec.level_number,
                     k, static_cast<double>(at.x), static_cast<double>(at.y));
-      b.image(hiddenImageName(spec, k), role);
+      b.image(hiddenImageName(spec, k), role, {hiddenObjectSize(), croppedToContent()});
       std::snprintf(role, sizeof role, "level %d object %d in the bar at (515, 60)",
                     spec.level_number, k);
-      b.image(barImageName(spec, k), role, {atMost(0, 120, "fits the bar's slot")});
+      b.image(barImageName(spec, k), role,
+              {atMost(0, 120, "fits the bar's slot"), croppedToContent()});
     }
   }
 

@@ -21,13 +21,25 @@ struct SizeRule {
     AtLeast,  // each side at least the given value (0: that side is free)
     AtMost,   // each side at most the given value (0: that side is free)
     SameAs,   // the same size as the image `other`
+    Content,  // the visible pixels' bounding box covers at least `percent` of the image's area
   };
   Kind kind = Kind::Exact;
   int width = 0;
   int height = 0;
   std::string other;
   std::string why;  // what the layout needs, for the report
+  int percent = 0;  // Content
 };
+
+// The largest hidden object, as a share of the level's picture: each side at most 1/6 of the
+// picture's (170 × 128 in the 1024 × 768 design space). A larger image covers the
+// picture's edge where the object stands near it, and the whole image answers a tap.
+inline constexpr int kHiddenObjectShareOfLevel = 6;
+// A pixel counts as visible from this alpha on (of 255): fainter ones are an export's haze.
+inline constexpr int kVisibleAlpha = 32;
+// The visible part of a hidden object or a bar icon covers at least this much of its image:
+// taps hit the whole image, and the image is centred on the object's point.
+inline constexpr int kMinContentPercent = 25;
 
 struct PackFile {
   std::string name;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/asset_file.h"
 #include "engine/asset_path.h"
 #include "engine/log.h"
+#include "engine/sdl/sdl_sound_file.h"
 
 namespace engine::sdl {
 
@@ -136,14 +136,8 @@ bool SdlAudio::effectLoaded(const std::string& file) const {
 }
 
 Mix_Chunk* SdlAudio::loadChunk(const std::string& path, std::string& problem) {
-  std::vector<std::uint8_t> bytes;
-  if (!readRegularFile(path, kMaxSoundFileBytes, bytes, problem)) return nullptr;
-  // SDL_mixer tells the format from the content, whatever the file's extension; the chunk
-  // holds decoded samples, so the file's bytes can go.
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (chunk == nullptr) problem = Mix_GetError();
-  return chunk;
+  SoundRead read;
+  return decodeEffectFile(path, problem, read);
 }
 
 Mix_Chunk* SdlAudio::effect(const std::string& file) {
@@ -172,14 +166,11 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
   std::string path;
   if (!resolveAssetPath(root_, file, path)) return;
   std::string problem;
-  if (!readRegularFile(path, kMaxSoundFileBytes, music_bytes_, problem)) {
-    log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), problem.c_str());
-    return;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(music_bytes_.data(), static_cast<int>(music_bytes_.size()));
-  music_ = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  SoundRead read;
+  music_ = openMusicFile(path, music_bytes_, problem, read);
   if (music_ == nullptr) {
-    log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), Mix_GetError());
+    log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), problem.c_str());
+    music_bytes_.clear();
     return;
   }
   Mix_VolumeMusic(volume_);

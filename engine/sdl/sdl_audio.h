@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "engine/sdl/sdl_sound_file.h"
 
 namespace engine::sdl {
 
@@ -63,8 +64,7 @@ class SdlAudio : public AudioDevice {
   void pauseAllEffects() override;
   void resumeAllEffects() override;
 
-  // Far above any real sound file; a larger one stays silent.
-  static constexpr std::size_t kMaxSoundFileBytes = 64u * 1024 * 1024;
+  static constexpr std::size_t kMaxSoundFileBytes = engine::sdl::kMaxSoundFileBytes;
 
  private:
   // What the opening thread hands over.

@@ -3,9 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/asset_file.h"
 #include "engine/asset_path.h"
 #include "engine/image_header.h"
 #include "engine/particle_emitter.h"
@@ -20,12 +22,40 @@
 #include "engine/plist.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/sdl/sdl_image_loader.h"
+#include "engine/sdl/sdl_sound_file.h"
+#include "hosts/packcheck/file_presence.h"
+#include "hosts/packcheck/folder_walk.h"
+#include "hosts/packcheck/image_glance.h"
+#include "hosts/packcheck/pack_words.h"
+#include "hosts/packcheck/size_rules.h"
 #include "screens/level/ad_settings.h"
 #include "screens/pack_manifest.h"
 
 namespace packcheck {
 
 namespace fs = std::filesystem;
+
+const char* targetName(Target target) {
+  switch (target) {
+    case Target::All:
+      return "all";
+    case Target::Desktop:
+      return "desktop";
+    case Target::Web:
+      return "web";
+  }
+  return "all";
+}
+
+bool parseTarget(const std::string& text, Target& out) {
+  for (Target target : {Target::All, Target::Desktop, Target::Web}) {
+    if (text == targetName(target)) {
+      out = target;
+      return true;
+    }
+  }
+  return false;
+}
 
 const char* statusName(Status status) {
   switch (status) {
@@ -39,19 +69,42 @@ const char* statusName(Status status) {
       return "wrong size";
     case Status::Unused:
       return "unused";
+    case Status::Skipped:
+      return "skipped";
   }
   return "?";
 }
 
+bool isProblem(Status status) {
+  return status != Status::Ok && status != Status::Unused && status != Status::Skipped;
+}
+
 int Report::problems() const {
-  return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const Row& row) {
-    return row.status != Status::Ok && row.status != Status::Unused;
-  }));
+  return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                        [](const Row& row) { return isProblem(row.status); }));
 }
 
 int Report::unused() const {
   return static_cast<int>(std::count_if(
       rows.begin(), rows.end(), [](const Row& row) { return row.status == Status::Unused; }));
+}
+
+int Report::skipped() const {
+  return static_cast<int>(std::count_if(
+      rows.begin(), rows.end(), [](const Row& row) { return row.status == Status::Skipped; }));
+}
+
+Report notAFolderReport(const std::string& folder, Target target) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  Row row{folder, "folder", "", Status::Missing, "", "the asset folder", ""};
+  if (fs::exists(status)) {
+    row.status = Status::Unreadable;
+    row.detail = "is a file, not a folder: give the folder that holds the pack's files";
+  } else {
+    row.detail = "is not there: give the folder that holds the pack's files";
+  }
+  return {folder, target, {row}};
 }
 
 namespace {
@@ -64,11 +117,6 @@ std::string formatted(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   return text;
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
 }
 
 // A folder-relative name in one spelling, so that "a//b.png" and "a/b.png" are one file.
@@ -92,29 +140,65 @@ const char* kindName(screens::PackFileKind kind) {
   return "file";
 }
 
-// What a sound file holds, told from its first bytes as SDL_mixer tells it.
-const char* soundFormat(const std::string& path) {
-  unsigned char head[12] = {};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  const std::size_t n = f ? std::fread(head, 1, sizeof head, f) : 0;
-  if (f) std::fclose(f);
-  auto starts = [&](const char* magic, std::size_t at = 0) {
-    const std::size_t len = std::char_traits<char>::length(magic);
-    return n >= at + len && std::equal(magic, magic + len, head + at);
-  };
-  if (starts("RIFF") && starts("WAVE", 8)) return "WAV";
-  if (starts("OggS")) return "Ogg";
-  if (starts("fLaC")) return "FLAC";
-  if (starts("ID3") || (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0)) return "MP3";
-  return "unknown";
+// The decoders' own complaints (libpng's warnings on a damaged file) are the report's to put
+// in words: standard error is closed to them while one file is decoded.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Where the visible pixels of a decoded image lie.
+ContentBox contentBox(SDL_Surface* surface) {
+  ContentBox box;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba == nullptr) return {true, 0, 0, surface->w, surface->h};  // judged as cropped
+  int left = rgba->w, right = -1, top = rgba->h, bottom = -1;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (row[4 * x + 3] < screens::kVisibleAlpha) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  SDL_FreeSurface(rgba);
+  if (right < 0) return box;
+  return {true, left, top, right - left + 1, bottom - top + 1};
+}
+
+// The first bytes of a file (fewer when it is shorter); empty when it cannot be read.
+std::vector<std::uint8_t> headOf(const std::string& path, std::size_t bytes) {
+  std::vector<std::uint8_t> head;
+  std::string problem;
+  engine::readRegularFileHead(path, bytes, head, problem);
+  return head;
 }
 
 class Checker {
  public:
-  explicit Checker(std::string folder) : folder_(std::move(folder)), fonts_(folder_) {}
+  Checker(std::string folder, Target target)
+      : folder_(std::move(folder)), target_(target), fonts_(folder_) {}
 
   Report run() {
-    listFolder();
+    walk_ = walkFolder(folder_);
+    others_ = filesNotNamed(walk_.files);
     for (const screens::PackFile& file : screens::packManifest().files) {
       checkNamed(file);
       rows_.back().role = file.role;
@@ -122,57 +206,30 @@ class Checker {
     for (const auto& [texture, users] : texture_users_) checkTexture(texture, users);
     checkFonts();
     listUnused();
-    return {folder_, std::move(rows_)};
+    listGaps();
+    return {folder_, target_, std::move(rows_)};
   }
 
  private:
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
+  bool checksWeb() const { return target_ != Target::Desktop; }
+  bool checksDesktop() const { return target_ != Target::Web; }
 
   Row& add(std::string file, std::string kind, std::string screen, Status status,
            std::string detail) {
     rows_.push_back(
-        {std::move(file), std::move(kind), std::move(screen), status, std::move(detail), ""});
+        {std::move(file), std::move(kind), std::move(screen), status, std::move(detail), "", ""});
     return rows_.back();
   }
 
-  void listFolder() {
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder_, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-      const fs::path rel = it->path().lexically_relative(folder_);
-      const std::string name = rel.generic_string();
-      // Hidden files and folders (a generator's stamp, an editor's state) are not art.
-      if (rel.filename().string().front() == '.') {
-        if (it->is_directory(ec)) it.disable_recursion_pending();
-        continue;
-      }
-      if (it->is_regular_file(ec)) {
-        files_.insert(name);
-        by_lower_[lower(name)].push_back(name);
-      }
-    }
-  }
-
-  // The status of a name that should be a file: Ok when it is one.
-  Status presence(const std::string& name, std::string& detail) const {
-    if (files_.count(normalName(name))) return Status::Ok;
-    std::error_code ec;
-    if (fs::exists(path(name), ec)) {
-      detail = "is not a regular file";
-      return Status::Unreadable;
-    }
-    detail = "not in the folder";
-    auto similar = by_lower_.find(lower(normalName(name)));
-    if (similar != by_lower_.end()) {
-      detail += "; names are case-sensitive and the folder has '" + similar->second.front() + "'";
-    }
-    return Status::Missing;
+  Status presenceOf(const std::string& name, std::string& detail) const {
+    return presence(folder_, name, others_, detail);
   }
 
   void checkNamed(const screens::PackFile& file) {
     const char* kind = kindName(file.kind);
     std::string detail;
-    const Status there = presence(file.name, detail);
+    const Status there = presenceOf(file.name, detail);
     if (there != Status::Ok) {
       add(file.name, kind, file.screen, there, detail);
       return;
@@ -195,28 +252,54 @@ class Checker {
     }
   }
 
-  // An image's pixel size, or why it is not usable; decoded once per name.
+  // What decoding an image found; each name is decoded once.
   struct ImageCheck {
     std::optional<engine::Size> size;
-    std::string problem;
+    std::optional<ContentBox> content;
+    std::string problem;      // why it cannot be used at all
+    std::string web_problem;  // why the browser build cannot use it
   };
 
-  const ImageCheck& imageCheck(const std::string& name) {
+  bool needsContent(const std::vector<screens::SizeRule>& rules) {
+    return std::any_of(rules.begin(), rules.end(), [](const screens::SizeRule& rule) {
+      return rule.kind == screens::SizeRule::Kind::Content;
+    });
+  }
+
+  const ImageCheck& imageCheck(const std::string& name, bool content = false) {
     auto known = images_checked_.find(name);
     if (known != images_checked_.end()) return known->second;
     ImageCheck check;
     std::string ignored;
-    if (presence(name, ignored) == Status::Ok) {
+    const ImageGlance glance = glanceImage(path(name));
+    if (!glance.readable) {
+      check.problem = glance.problem;
+    } else {
       engine::Size claimed;
       engine::ImageRead read = engine::ImageRead::Unreadable;
-      if (SDL_Surface* surface =
-              engine::sdl::SdlImageLoader::decodeFile(path(name), claimed, read, check.problem)) {
+      std::string problem;
+      SDL_Surface* surface = nullptr;
+      {
+        QuietStandardError quiet;
+        surface = engine::sdl::SdlImageLoader::decodeFile(path(name), claimed, read, problem);
+      }
+      if (surface != nullptr) {
         check.size = engine::Size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+        if (content) check.content = contentBox(surface);
         SDL_FreeSurface(surface);
-      } else if (read == engine::ImageRead::TooLarge) {
-        check.problem += formatted(" (%dx%d; at most %u a side)", static_cast<int>(claimed.width),
-                                   static_cast<int>(claimed.height),
-                                   static_cast<unsigned>(engine::kMaxImageSide));
+        // A JPEG cut short decodes with its missing rows grey; a PNG that lacks only its
+        // end decodes here but not in the browser's decoder.
+        if (glance.cut_short && std::string(glance.format) == "JPEG") {
+          check.problem = cutShortWords(glance) + " (the picture's missing part shows grey)";
+          check.size.reset();
+        } else if (glance.cut_short) {
+          check.web_problem = cutShortWords(glance) + " (the browser build does not show it)";
+        }
+      } else if (glance.cut_short) {
+        check.problem = cutShortWords(glance);
+      } else {
+        check.problem = std::string("is damaged: its ") + glance.format +
+                        " data does not decode; export it again";
       }
     }
     return images_checked_.emplace(name, std::move(check)).first->second;
@@ -226,61 +309,33 @@ class Checker {
 
   void checkImage(const std::string& name, const std::string& kind, const std::string& screen,
                   const std::vector<screens::SizeRule>& rules, const std::string& note = "") {
-    const ImageCheck& checked = imageCheck(name);
-    const std::optional<engine::Size>& size = checked.size;
-    if (!size) {
-      add(name, kind, screen, Status::Unreadable,
-          "does not decode as an image: " + checked.problem);
+    const ImageCheck& checked = imageCheck(name, needsContent(rules));
+    if (!checked.size) {
+      add(name, kind, screen, Status::Unreadable, checked.problem);
       return;
     }
-    const int w = static_cast<int>(size->width), h = static_cast<int>(size->height);
+    const int w = static_cast<int>(checked.size->width), h = static_cast<int>(checked.size->height);
     std::string wrong;
     for (const screens::SizeRule& rule : rules) {
-      const std::string broken = brokenRule(rule, w, h);
+      std::optional<engine::Size> other;
+      if (rule.kind == screens::SizeRule::Kind::SameAs) other = imageSize(rule.other);
+      const std::string broken = brokenRule(rule, w, h, other, checked.content);
       if (broken.empty()) continue;
       if (!wrong.empty()) wrong += "; ";
       wrong += broken;
     }
-    std::string detail = formatted("%dx%d", w, h);
-    if (!note.empty()) detail += ", " + note;
     if (!wrong.empty()) {
       add(name, kind, screen, Status::WrongSize, formatted("is %dx%d; ", w, h) + wrong);
       return;
     }
-    add(name, kind, screen, Status::Ok, detail);
-  }
-
-  // Empty when the rule holds; else what was expected and why.
-  std::string brokenRule(const screens::SizeRule& rule, int w, int h) {
-    using Kind = screens::SizeRule::Kind;
-    switch (rule.kind) {
-      case Kind::Exact:
-        if (w == rule.width && h == rule.height) return {};
-        return formatted("expected %dx%d (%s)", rule.width, rule.height, rule.why.c_str());
-      case Kind::AtLeast:
-        if ((rule.width == 0 || w >= rule.width) && (rule.height == 0 || h >= rule.height))
-          return {};
-        return "expected at least " + bound(rule) + " (" + rule.why + ")";
-      case Kind::AtMost:
-        if ((rule.width == 0 || w <= rule.width) && (rule.height == 0 || h <= rule.height))
-          return {};
-        return "expected at most " + bound(rule) + " (" + rule.why + ")";
-      case Kind::SameAs: {
-        // An unreadable `other` is reported on its own row.
-        const std::optional<engine::Size> other = imageSize(rule.other);
-        if (!other || (static_cast<int>(other->width) == w && static_cast<int>(other->height) == h))
-          return {};
-        return formatted("expected %dx%d like %s (%s)", static_cast<int>(other->width),
-                         static_cast<int>(other->height), rule.other.c_str(), rule.why.c_str());
-      }
+    if (!checked.web_problem.empty() && checksWeb()) {
+      add(name, kind, screen, Status::Unreadable, checked.web_problem).target =
+          checksDesktop() ? "web" : "";
+      return;
     }
-    return {};
-  }
-
-  static std::string bound(const screens::SizeRule& rule) {
-    if (rule.width == 0) return formatted("%d high", rule.height);
-    if (rule.height == 0) return formatted("%d wide", rule.width);
-    return formatted("%dx%d", rule.width, rule.height);
+    std::string detail = formatted("%dx%d", w, h);
+    if (!note.empty()) detail += ", " + note;
+    add(name, kind, screen, Status::Ok, detail);
   }
 
   void checkParticles(const screens::PackFile& file) {
@@ -288,7 +343,8 @@ class Checker {
     engine::ParticleConfig config;
     std::string error;
     if (!engine::readPlistFile(path(file.name), root, error)) {
-      add(file.name, "particles", file.screen, Status::Unreadable, error);
+      add(file.name, "particles", file.screen, Status::Unreadable,
+          error + "; save it again from the particle tool");
       return;
     }
     if (!engine::readParticleConfig(root, config, error) || !error.empty()) {
@@ -316,13 +372,15 @@ class Checker {
     }
     if (config.texture_file.empty()) {
       add(file.name, "particles", file.screen, Status::Unreadable,
-          "names no texture (textureFileName)");
+          "names no texture: give textureFileName a picture in the folder");
       return;
     }
     std::string resolved;
     if (!engine::resolveAssetPath(folder_, config.texture_file, resolved)) {
       add(file.name, "particles", file.screen, Status::Unreadable,
-          "texture '" + config.texture_file + "' is not a name inside the folder");
+          "texture '" + config.texture_file +
+              "' is not a name inside the folder: name a file in the folder (no '..', no '/' "
+              "at the start)");
       return;
     }
     const std::string texture = normalName(config.texture_file);
@@ -334,7 +392,7 @@ class Checker {
     std::string named_by = "texture of ";
     for (std::size_t i = 0; i < users.size(); ++i) named_by += (i ? ", " : "") + users[i];
     std::string detail;
-    const Status there = presence(texture, detail);
+    const Status there = presenceOf(texture, detail);
     if (there != Status::Ok) {
       add(texture, "image", "particles", there, detail + " (" + named_by + ")");
       return;
@@ -347,7 +405,22 @@ class Checker {
     const bool music = file.kind == screens::PackFileKind::Music;
     const char* kind = music ? "music" : "effect";
     const std::string where = path(file.name);
-    const char* format = soundFormat(where);
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(where, ec);
+    if (!ec && bytes == 0) {
+      add(file.name, kind, file.screen, Status::Unreadable,
+          "is empty (0 bytes): export the sound again");
+      return;
+    }
+    if (!ec && bytes > engine::sdl::kMaxSoundFileBytes) {
+      add(file.name, kind, file.screen, Status::Unreadable,
+          "is " + byteCount(bytes) + "; the game plays sound files up to " +
+              byteCount(engine::sdl::kMaxSoundFileBytes) +
+              " and this one stays silent: shorten it, or save it as Ogg Vorbis or MP3");
+      return;
+    }
+    const SoundFormat format = soundFormat(headOf(where, kSoundHeadBytes));
+    const char* format_name = soundFormatName(format);
     int frequency = 0, channels = 0;
     Uint16 sample_format = 0;
     if (Mix_QuerySpec(&frequency, &sample_format, &channels) == 0) {
@@ -356,39 +429,55 @@ class Checker {
       return;
     }
     double seconds = 0;
+    std::string problem;
+    engine::sdl::SoundRead read = engine::sdl::SoundRead::NotRead;
     if (music) {
-      // The backend streams the music with Mix_LoadMUS.
-      Mix_Music* track = Mix_LoadMUS(where.c_str());
-      if (track == nullptr) {
-        add(file.name, kind, file.screen, Status::Unreadable,
-            formatted("does not decode as music (%s data): %s", format, Mix_GetError()));
-        return;
-      }
-      seconds = Mix_MusicDuration(track);
-      Mix_FreeMusic(track);
-      if (seconds < 0) {
-        add(file.name, kind, file.screen, Status::Ok, formatted("%s data, length unknown", format));
-        return;
+      // Streamed by the player from the file's bytes, as here.
+      std::vector<std::uint8_t> stream;
+      Mix_Music* track = engine::sdl::openMusicFile(where, stream, problem, read);
+      if (track != nullptr) {
+        seconds = Mix_MusicDuration(track);
+        Mix_FreeMusic(track);
+        if (seconds < 0) seconds = -1;
       }
     } else {
-      // The backend decodes effects whole with Mix_LoadWAV, by content.
-      Mix_Chunk* chunk = Mix_LoadWAV(where.c_str());
-      if (chunk == nullptr) {
-        add(file.name, kind, file.screen, Status::Unreadable,
-            formatted("does not decode as sound (%s data): %s", format, Mix_GetError()));
-        return;
+      // Decoded whole by the player, as here.
+      Mix_Chunk* chunk = engine::sdl::decodeEffectFile(where, problem, read);
+      if (chunk != nullptr) {
+        const double bytes_per_second =
+            static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(sample_format) / 8);
+        seconds = bytes_per_second > 0 ? chunk->alen / bytes_per_second : 0;
+        Mix_FreeChunk(chunk);
       }
-      const double bytes_per_second =
-          static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(sample_format) / 8);
-      seconds = bytes_per_second > 0 ? chunk->alen / bytes_per_second : 0;
-      Mix_FreeChunk(chunk);
     }
-    if (seconds <= 0) {
+    if (read == engine::sdl::SoundRead::NotRead) {
       add(file.name, kind, file.screen, Status::Unreadable,
-          formatted("%s data that holds no sound", format));
+          "could not be read: check that the file may be read");
       return;
     }
-    add(file.name, kind, file.screen, Status::Ok, formatted("%s data, %.2f s", format, seconds));
+    if (read == engine::sdl::SoundRead::NotDecoded) {
+      add(file.name, kind, file.screen, Status::Unreadable,
+          format == SoundFormat::Unknown
+              ? std::string("is not a sound the game plays: save it as WAV, Ogg Vorbis or MP3")
+              : std::string("holds ") + format_name +
+                    " data that does not decode (damaged or cut short): export it again");
+      return;
+    }
+    if (seconds == 0) {
+      add(file.name, kind, file.screen, Status::Unreadable,
+          std::string(format_name) + " data that holds no sound: export the sound again");
+      return;
+    }
+    if (checksWeb() && !browserPlays(format)) {
+      add(file.name, kind, file.screen, Status::Unreadable,
+          std::string("holds ") + format_name +
+              " data, which the browser build does not play: save it as Ogg Vorbis, MP3 or WAV")
+          .target = checksDesktop() ? "web" : "";
+      return;
+    }
+    add(file.name, kind, file.screen, Status::Ok,
+        seconds < 0 ? formatted("%s data, length unknown", format_name)
+                    : formatted("%s data, %.2f s", format_name, seconds));
   }
 
   void checkSettings(const screens::PackFile& file) {
@@ -402,7 +491,8 @@ class Checker {
       }
     }
     if (!lacking.empty()) {
-      add(file.name, "settings", file.screen, Status::Unreadable, "no value for " + lacking);
+      add(file.name, "settings", file.screen, Status::Unreadable,
+          "no value for " + lacking + ": add a line " + lacking + "=VALUE");
       return;
     }
     add(file.name, "settings", file.screen, Status::Ok, found);
@@ -411,7 +501,7 @@ class Checker {
   void checkFonts() {
     const std::string map = engine::sdl::kFontMapFile;
     std::string detail;
-    const Status there = presence(map, detail);
+    const Status there = presenceOf(map, detail);
     if (there != Status::Ok || !fonts_.mapFound()) {
       add(map, "font map", "game", there == Status::Ok ? Status::Unreadable : there,
           there == Status::Ok ? "cannot be read" : detail + "; every label uses a built-in face");
@@ -456,17 +546,29 @@ class Checker {
   }
 
   void listUnused() {
-    for (const std::string& name : files_) {
+    for (const std::string& name : walk_.files) {
       if (used_.count(name)) continue;
       add(name, "file", "", Status::Unused, "the game never uses it");
     }
   }
 
+  void listGaps() {
+    for (const FolderWalk::Gap& gap : walk_.gaps) {
+      add(gap.folder.empty() ? "." : gap.folder, "folder", "", Status::Skipped,
+          gap.why + "; files the game names are checked wherever they are");
+    }
+    if (walk_.more_gaps > 0) {
+      add("...", "folder", "", Status::Skipped,
+          formatted("%zu more folders were not looked into", walk_.more_gaps));
+    }
+  }
+
   std::string folder_;
+  Target target_;
   engine::sdl::SdlImageLoader images_;
   engine::sdl::FontMap fonts_;
-  std::set<std::string> files_;  // every regular file, folder-relative, sorted
-  std::map<std::string, std::vector<std::string>> by_lower_;
+  FolderWalk walk_;
+  std::vector<std::string> others_;  // files the game does not name, for near-miss hints
   std::set<std::string> used_;
   std::map<std::string, ImageCheck> images_checked_;
   std::map<std::string, std::vector<std::string>> texture_users_;  // texture → particle files
@@ -480,7 +582,7 @@ Decoders::Decoders() {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   mixer_ = audio_ && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-  if (!mixer_) std::fprintf(stderr, "check-pack: no sound decoder: %s\n", SDL_GetError());
+  if (!mixer_) std::fprintf(stderr, "check-pack: no sound decoder could be opened\n");
 }
 
 Decoders::~Decoders() {
@@ -489,8 +591,8 @@ Decoders::~Decoders() {
   IMG_Quit();
 }
 
-Report checkPack(const std::string& folder) {
-  return Checker(folder).run();
+Report checkPack(const std::string& folder, Target target) {
+  return Checker(folder, target).run();
 }
 
 }  // namespace packcheck

@@ -7,11 +7,13 @@
 namespace packcheck {
 
 // The report as a table for people: one row per file (problems first, then the usable files,
-// then those the game never uses) and two summary lines.
+// then those the game never uses and the folders not looked into) and the summary lines.
+// Names are shown with control bytes escaped.
 std::string reportTable(const Report& report);
 
-// The report as one JSON object for tools: {"folder", "usable", "problems", "unused",
-// "files": [{"file", "kind", "screen", "status", "detail", "role"}, ...]}.
+// The report as one JSON object for tools: {"folder", "target", "usable", "problems", "unused",
+// "skipped", "files": [{"file", "kind", "screen", "status", "detail", "role", "target"}, ...]}.
+// A row's "target" is the build a problem breaks ("desktop", "web"), or the report's target.
 std::string reportJson(const Report& report);
 
 }  // namespace packcheck

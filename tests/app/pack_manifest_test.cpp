@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -205,6 +206,28 @@ TEST(PackDocumentation, NamesEveryFileOfTheManifest) {
   for (const std::string& key : screens::packManifest().setting_keys) {
     EXPECT_NE(page.find("`" + key + "`"), std::string::npos) << key;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rules a hidden object is held to, as the pack's page shows them, come from the numbers
+// the manifest states: a change to one shows up here until the page follows.
+TEST(PackDocumentation, ShowsTheHiddenObjectRulesAsTheManifestStatesThem) {
+  std::ifstream in(std::string(HO_SOURCE_DIR) + "/docs/pack.md");
+  ASSERT_TRUE(in) << "docs/pack.md";
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const int share = screens::kHiddenObjectShareOfLevel;
+  char text[64];
+  std::snprintf(text, sizeof text, "at most 1/%d of the level picture's", share);
+  EXPECT_NE(page.find(text), std::string::npos) << text;
+  std::snprintf(text, sizeof text, "at most %d × %d", 1024 / share, 768 / share);
+  EXPECT_NE(page.find(text), std::string::npos) << text;
+  std::snprintf(text, sizeof text, "alpha %d of 255", screens::kVisibleAlpha);
+  EXPECT_NE(page.find(text), std::string::npos) << text;
+  std::snprintf(text, sizeof text, "at least %d%% of the image", screens::kMinContentPercent);
+  EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,47 @@ std::vector<std::uint8_t> silentWave() {
   return empty;
 }
 
+// A FLAC stream of `frames` blocks of 4096 mono 16-bit samples at 44.1 kHz, each block one
+// constant value: a real FLAC file, written without an encoder.
+std::vector<std::uint8_t> constantFlac(int frames) {
+  std::vector<std::uint8_t> out = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};  // last block: STREAMINFO
+  const std::uint64_t samples = 4096ull * static_cast<unsigned>(frames);
+  const std::uint8_t info[34] = {
+      0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0, 0, 0,
+      // 44100 Hz (20 bits), 1 channel, 16 bits, total samples (36 bits)
+      0x0A, 0xC4, 0x40, static_cast<std::uint8_t>(0xF0 | (samples >> 32)),
+      static_cast<std::uint8_t>(samples >> 24), static_cast<std::uint8_t>(samples >> 16),
+      static_cast<std::uint8_t>(samples >> 8), static_cast<std::uint8_t>(samples)};
+  out.insert(out.end(), info, info + 34);
+  auto crc8 = [](const std::vector<std::uint8_t>& bytes, std::size_t from) {
+    std::uint8_t crc = 0;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+      crc ^= bytes[i];
+      for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1;
+    }
+    return crc;
+  };
+  auto crc16 = [](const std::vector<std::uint8_t>& bytes, std::size_t from) {
+    std::uint16_t crc = 0;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+      crc ^= static_cast<std::uint16_t>(bytes[i] << 8);
+      for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1;
+    }
+    return crc;
+  };
+  for (int frame = 0; frame < frames; ++frame) {
+    const std::size_t start = out.size();
+    // Sync, fixed blocks; 4096 samples, 44.1 kHz; mono, 16 bits; the frame number (< 128).
+    out.insert(out.end(), {0xFF, 0xF8, 0xC9, 0x08, static_cast<std::uint8_t>(frame)});
+    out.push_back(crc8(out, start));
+    out.insert(out.end(), {0x00, 0x10, 0x00});  // a CONSTANT subframe of value 0x1000
+    const std::uint16_t crc = crc16(out, start);
+    out.push_back(static_cast<std::uint8_t>(crc >> 8));
+    out.push_back(static_cast<std::uint8_t>(crc));
+  }
+  return out;
+}
+
 std::vector<const Row*> problems(const Report& report) {
   std::vector<const Row*> rows;
   for (const Row& row : report.rows) {
@@ -75,10 +117,10 @@ class PackCheckTest : public sdl_tests::LoggedEngineTest {
     fs::copy(HO_ASSET_DIR, dir_.path(), fs::copy_options::recursive);
     return dir_.path();
   }
-  Report check(const std::string& folder) {
+  Report check(const std::string& folder, packcheck::Target target = packcheck::Target::All) {
     packcheck::Decoders decoders;
     EXPECT_TRUE(decoders.soundReady());
-    return packcheck::checkPack(folder);
+    return packcheck::checkPack(folder, target);
   }
 
   sdl_tests::TempDir dir_;
@@ -142,11 +184,60 @@ void writePng(const std::string& dir, const char* name, int w, int h) {
   writeText(dir + "/" + name, std::string(png.begin(), png.end()));
 }
 
+// A transparent w × h canvas with an opaque `inner` × `inner` square in its middle, as an art
+// tool exports one layer of a full-size document.
+void writeCanvasPng(const std::string& dir, const char* name, int w, int h, int inner) {
+  const std::vector<std::uint8_t> png = sdl_tests::patternPng(w, h, [&](int x, int y) {
+    const bool inside = std::abs(2 * x - w) < inner && std::abs(2 * y - h) < inner;
+    return inside ? SDL_Color{220, 180, 40, 255} : SDL_Color{0, 0, 0, 0};
+  });
+  writeText(dir + "/" + name, std::string(png.begin(), png.end()));
+}
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  writeText(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// A valid sound header followed by a hole: a file of `bytes` bytes that costs no disk.
+void sparseWave(const std::string& path, std::uintmax_t bytes) {
+  writeBytes(path, sdl_tests::tinyWave());
+  fs::resize_file(path, bytes);
+}
+
 const PlantedFault kFaults[] = {
     {"a picture is missing", [](const std::string& d) { removeFile(d, "BG3.png"); }, "BG3.png",
      Status::Missing, "not in the folder"},
     {"a truncated image", [](const std::string& d) { truncateFile(d, "hint_btn.png"); },
-     "hint_btn.png", Status::Unreadable, "does not decode"},
+     "hint_btn.png", Status::Unreadable, "is cut short: its PNG data stops before its end"},
+    {"a picture saved as JPEG beside the name the game asks for",
+     [](const std::string& d) { fs::rename(d + "/BG3.png", d + "/BG3.jpg"); }, "BG3.png",
+     Status::Missing, "the folder has 'BG3.jpg': rename it to 'BG3.png'"},
+    {"a name a letter away from the one the game asks for",
+     [](const std::string& d) { fs::rename(d + "/lock.png", d + "/lok.png"); }, "lock.png",
+     Status::Missing, "the folder has 'lok.png', which the game does not use"},
+    {"a hidden object exported on the full canvas",
+     [](const std::string& d) { writeCanvasPng(d, "level_2_big_obj_4.png", 1024, 768, 50); },
+     "level_2_big_obj_4.png", Status::WrongSize, "crop it to the object"},
+    {"a hidden object too large for the level",
+     [](const std::string& d) { writePng(d, "level_4_big_obj_7.png", 200, 200); },
+     "level_4_big_obj_7.png", Status::WrongSize, "expected at most 170x128"},
+    {"a bar icon mostly transparent",
+     [](const std::string& d) { writeCanvasPng(d, "level_6_small_obj_2.png", 96, 96, 30); },
+     "level_6_small_obj_2.png", Status::WrongSize, "mostly transparent"},
+    {"a hidden object with nothing on it",
+     [](const std::string& d) { writeCanvasPng(d, "level_9_big_obj_1.png", 60, 60, 0); },
+     "level_9_big_obj_1.png", Status::WrongSize, "every pixel is transparent"},
+    {"a music file larger than the game plays",
+     [](const std::string& d) { sparseWave(d + "/bg.wav", 100u << 20); }, "bg.wav",
+     Status::Unreadable, "is 100 MB; the game plays sound files up to 64 MB"},
+    {"an effect declaring 2 GB",
+     [](const std::string& d) { sparseWave(d + "/Hint.mp3", 2ull << 30); }, "Hint.mp3",
+     Status::Unreadable, "up to 64 MB and this one stays silent"},
+    {"an empty effect", [](const std::string& d) { writeText(d + "/Button.mp3", ""); },
+     "Button.mp3", Status::Unreadable, "is empty (0 bytes): export the sound again"},
+    {"FLAC music, which the browser build does not play",
+     [](const std::string& d) { writeBytes(d + "/bg.wav", constantFlac(12)); }, "bg.wav",
+     Status::Unreadable, "FLAC data, which the browser build does not play"},
     {"a level picture not 4:3", [](const std::string& d) { writePng(d, "BG5.png", 1024, 600); },
      "BG5.png", Status::WrongSize, "expected 1024x768"},
     {"a bar frame that does not span the HUD",
@@ -183,7 +274,7 @@ const PlantedFault kFaults[] = {
      "small_obj.plist", Status::Unreadable, "blendFuncSource"},
     {"an effect that is not sound",
      [](const std::string& d) { writeText(d + "/Hint.mp3", std::string(3000, 'x')); }, "Hint.mp3",
-     Status::Unreadable, "does not decode as sound"},
+     Status::Unreadable, "is not a sound the game plays: save it as WAV, Ogg Vorbis or MP3"},
     {"an effect without samples",
      [](const std::string& d) {
        const std::vector<std::uint8_t> wave = silentWave();
@@ -248,6 +339,58 @@ INSTANTIATE_TEST_SUITE_P(DamagedPacks, PlantedFaultTest, ::testing::ValuesIn(kFa
                            return name;
                          });
 
+// The format is told from the content, as the player tells it: FLAC data named bg.wav plays on
+// the desktop, and only the browser build, whose decoder lacks FLAC, is kept from it.
+TEST_F(PackCheckTest, MusicIsJudgedByItsContentForEachBuild) {
+  const std::string dir = copyOfPack();
+  writeBytes(dir + "/bg.wav", constantFlac(12));
+  const Report desktop = check(dir, packcheck::Target::Desktop);
+  EXPECT_TRUE(desktop.usable()) << describe(desktop);
+  const auto row = std::find_if(desktop.rows.begin(), desktop.rows.end(),
+                                [](const Row& r) { return r.file == "bg.wav"; });
+  ASSERT_NE(row, desktop.rows.end());
+  EXPECT_EQ(row->detail, "FLAC data, 1.11 s");
+
+  for (const packcheck::Target target : {packcheck::Target::Web, packcheck::Target::All}) {
+    const Report report = check(dir, target);
+    const std::vector<const Row*> found = problems(report);
+    ASSERT_EQ(found.size(), 1u) << describe(report);
+    EXPECT_EQ(found[0]->file, "bg.wav");
+    // Checked for both builds, the row says which one it breaks.
+    EXPECT_EQ(found[0]->target, target == packcheck::Target::All ? "web" : "");
+  }
+}
+
+// A PNG that stops right after its pixels decodes here, but not in the browser's decoder.
+TEST_F(PackCheckTest, APngWithoutItsEndMarkerIsAProblemForTheBrowserBuild) {
+  const std::string dir = copyOfPack();
+  const std::string png = dir + "/pause_btn.png";
+  fs::resize_file(png, fs::file_size(png) - 12);  // the IEND chunk
+  const Report report = check(dir);
+  const std::vector<const Row*> found = problems(report);
+  ASSERT_EQ(found.size(), 1u) << describe(report);
+  EXPECT_EQ(found[0]->file, "pause_btn.png");
+  EXPECT_NE(found[0]->detail.find("is cut short"), std::string::npos) << found[0]->detail;
+  EXPECT_TRUE(check(dir, packcheck::Target::Desktop).usable());
+}
+
+// A tree far deeper than art is kept in: one row says where the walk stopped, and the files
+// the game uses are judged as they are.
+TEST_F(PackCheckTest, AFolderTreeTooDeepToWalkIsOneRowAndNoFalseVerdict) {
+  const std::string dir = copyOfPack();
+  fs::path deep = dir;
+  for (int level = 0; level < 200; ++level) deep /= "d";
+  fs::create_directories(deep);
+  writeText((deep / "art.png").string(), "deep");
+  const Report report = check(dir);
+  EXPECT_TRUE(report.usable()) << describe(report);
+  ASSERT_EQ(report.skipped(), 1);
+  const auto row = std::find_if(report.rows.begin(), report.rows.end(),
+                                [](const Row& r) { return r.status == Status::Skipped; });
+  EXPECT_EQ(row->kind, "folder");
+  EXPECT_NE(row->detail.find("more than 16 folders deep"), std::string::npos) << row->detail;
+}
+
 TEST_F(PackCheckTest, FilesTheGameNeverUsesAreListedWithoutFailingTheFolder) {
   const std::string dir = copyOfPack();
   writeText(dir + "/notes.txt", "art credits");
@@ -303,8 +446,8 @@ struct CommandRun {
   std::string out;
 };
 
-CommandRun runCommand(const std::string& args) {
-  const std::string command = std::string(HO_PROGRAM) + " check-pack " + args + " 2>/dev/null";
+CommandRun runCommand(const std::string& args, const std::string& err = "/dev/null") {
+  const std::string command = std::string(HO_PROGRAM) + " check-pack " + args + " 2>'" + err + "'";
   CommandRun run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -358,7 +501,42 @@ TEST_F(PackCheckTest, CommandRefusesBadArgumentsAndAFolderThatIsNotThere) {
   EXPECT_EQ(runCommand("").status, 2);
   EXPECT_EQ(runCommand("--colour").status, 2);
   EXPECT_EQ(runCommand(std::string("'") + HO_ASSET_DIR + "' second").status, 2);
+  EXPECT_EQ(runCommand(std::string("'") + HO_ASSET_DIR + "' --target phone").status, 2);
   EXPECT_EQ(runCommand("'" + dir_.file("no-such-folder") + "'").status, 1);
+}
+
+// A tool reading --json gets JSON whatever happened: a folder that is not there, bad arguments.
+TEST_F(PackCheckTest, CommandAnswersInJsonForEveryOutcome) {
+  const CommandRun missing = runCommand("'" + dir_.file("no-such-folder") + "' --json");
+  EXPECT_EQ(missing.status, 1);
+  const nlohmann::json report = nlohmann::json::parse(missing.out, nullptr, false);
+  ASSERT_FALSE(report.is_discarded()) << missing.out;
+  EXPECT_EQ(report["usable"], false);
+  EXPECT_EQ(report["problems"], 1);
+  ASSERT_EQ(report["files"].size(), 1u);
+  EXPECT_EQ(report["files"][0]["kind"], "folder");
+  EXPECT_EQ(report["files"][0]["status"], "missing");
+
+  const CommandRun bad = runCommand("--json --target phone");
+  EXPECT_EQ(bad.status, 2);
+  const nlohmann::json refusal = nlohmann::json::parse(bad.out, nullptr, false);
+  ASSERT_FALSE(refusal.is_discarded()) << bad.out;
+  EXPECT_NE(refusal["error"].get<std::string>().find("--target"), std::string::npos);
+}
+
+// The table shows odd bytes of a file name escaped, and a damaged file is described in the
+// report's words alone: nothing from a decoding library reaches the terminal.
+TEST_F(PackCheckTest, CommandTableEscapesNamesAndKeepsDecoderWordsOffTheTerminal) {
+  const std::string dir = copyOfPack();
+  writeText(dir + "/odd\x1b[2Jname.png", "x");
+  truncateFile(dir, "hint_btn.png");
+  const std::string err = dir_.file("stderr.txt");
+  const CommandRun run = runCommand("'" + dir + "'", err);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(run.out.find("odd\\x1B[2Jname.png"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("hint_btn.png"), std::string::npos);
+  EXPECT_EQ(readText(err), "");
 }
 
 }  // namespace

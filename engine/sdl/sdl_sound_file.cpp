@@ -1,0 +1,31 @@
+#include "engine/sdl/sdl_sound_file.h"
+
+#include "engine/asset_file.h"
+
+namespace engine::sdl {
+
+Mix_Chunk* decodeEffectFile(const std::string& path, std::string& problem, SoundRead& read) {
+  std::vector<std::uint8_t> bytes;
+  read = SoundRead::NotRead;
+  if (!readRegularFile(path, kMaxSoundFileBytes, bytes, problem)) return nullptr;
+  // The chunk holds decoded samples, so the file's bytes can go.
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  read = chunk != nullptr ? SoundRead::Ok : SoundRead::NotDecoded;
+  if (chunk == nullptr) problem = Mix_GetError();
+  return chunk;
+}
+
+Mix_Music* openMusicFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                         std::string& problem, SoundRead& read) {
+  bytes.clear();
+  read = SoundRead::NotRead;
+  if (!readRegularFile(path, kMaxSoundFileBytes, bytes, problem)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Music* music = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  read = music != nullptr ? SoundRead::Ok : SoundRead::NotDecoded;
+  if (music == nullptr) problem = Mix_GetError();
+  return music;
+}
+
+}  // namespace engine::sdl
