@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/touch_router.h"
+#include "hosts/common/scene_nodes.h"
 #include "hosts/common/trace.h"
 #include "hosts/desktop.h"
 
@@ -21,15 +22,6 @@ using Kind = ReplayCommand::Kind;
 struct ReplayRuntime {
   const char* name = "hidden-objects replay";
 };
-
-// The latest added node named `name` below `root` (depth first, in the order added).
-const engine::Node* latestNamed(const engine::Node* root, const std::string& name) {
-  const engine::Node* found = root->name() == name ? root : nullptr;
-  for (const auto& child : root->children()) {
-    if (const engine::Node* n = latestNamed(child.get(), name)) found = n;
-  }
-  return found;
-}
 
 }  // namespace
 
@@ -111,16 +103,13 @@ void ReplaySession::tapView(engine::Point view) {
 
 bool ReplaySession::tapNode(const std::string& name, std::string& error) {
   const engine::Scene* scene = engine::director().runningScene();
-  const engine::Node* node = scene != nullptr ? latestNamed(scene, name) : nullptr;
+  const engine::Node* node = scene != nullptr ? hosts::latestNamed(scene, name) : nullptr;
   if (node == nullptr) {
     error = "no node named '" + name + "' in the running scene";
     return false;
   }
-  const engine::Size content = node->contentSize();
-  const engine::Point centre =
-      node->nodeToWorld().apply({content.width * 0.5f, content.height * 0.5f});
   const engine::Size view = engine::director().winSize();
-  const engine::Point at{centre.x, view.height - centre.y};
+  const engine::Point at = hosts::viewCentre(*node, view);
   // A finger cannot reach a point off the screen.
   if (!engine::isOnView(at, view)) {
     char where[128];

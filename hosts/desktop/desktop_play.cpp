@@ -4,6 +4,7 @@
 // is scaled to fit it.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,14 +15,23 @@
 #include "engine/sdl/sdl_backend.h"
 #include "hosts/desktop.h"
 #include "hosts/desktop/flush_report.h"
+#include "hosts/desktop/focus_away.h"
 #include "hosts/desktop/frame_pacer.h"
 #include "hosts/desktop/mouse_touches.h"
+#include "hosts/desktop/pause_keys.h"
 #include "hosts/desktop/play_options.h"
 #include "hosts/desktop/player_window.h"
+#include "hosts/desktop/window_memory.h"
+#include "hosts/desktop/window_settings.h"
 #include "screens/design_space.h"
 #include "screens/pack_manifest.h"
 
 namespace {
+
+double secondsSince(Uint64 then) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - then) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 // Before SDL starts: with no display named at all, say so without SDL's own complaints.
 bool displayNamed() {
@@ -108,7 +118,7 @@ int runPlay(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: hidden-objects play [--size WxH] [--assets DIR] [--store FILE]\n"
                  "       [--renderer software|opengl|auto] [--redraw changed|always]\n"
-                 "       [--audio background|wait|off]\n");
+                 "       [--audio background|wait|off] [--keep-running]\n");
     return 2;
   }
   if (!displayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0 || !displayAvailable()) {
@@ -171,24 +181,35 @@ int runPlay(int argc, char** argv) {
   engine::director().setRedrawEveryFrame(options.redraw_every_frame);
 
   desktop::PlayerWindow window(backend->window(), backend->renderer(), drawable);
+  // The window as the player left it, unless --size asks for another one.
+  const std::string window_file = desktop::windowSettingsPath(options.store);
+  if (options.width == 0) desktop::restoreRememberedWindow(window, window_file);
   desktop::MouseTouches mouse(window);
+  desktop::PauseKeys keys;
+  desktop::FocusAway focus;
+  const Uint32 window_id = SDL_GetWindowID(backend->window());
   desktop::FramePacer pacer;
   bool running = true;
   SDL_Event event;
   bool woken = false;  // the pacer's wait ended on `event`
   for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+    const double now = secondsSince(started);
     for (; woken || SDL_PollEvent(&event); woken = false) {
       if (event.type == SDL_QUIT) {
         running = false;
       } else {
+        if (!options.keep_running) focus.handle(event, window_id, now);
+        keys.handle(event, window.isFullscreen());  // before Escape may leave full screen
         window.handle(event);
         mouse.handle(event);
       }
     }
     if (!running) break;
+    window.setAway(focus.away(now));
     const double step = pacer.beginFrame();
     audio.poll();
     engine::director().frame(step);
+    keys.afterFrame();
     if (frame == 0) {
       std::fprintf(stderr, "play: first frame shown %.0f ms after start\n",
                    1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - started) /
@@ -196,10 +217,14 @@ int runPlay(int argc, char** argv) {
     }
     // Asleep until the game has something to show or an event comes; while the sound device
     // is still opening, each frame hands it what was asked meanwhile.
+    // A focus loss wakes the player when its grace time ends.
     engine::Director& director = engine::director();
-    woken =
-        pacer.endFrame(audio.isOpening() ? 0.0 : director.nextDue(), director.isAnimating(), event);
+    double due = audio.isOpening() ? 0.0 : director.nextDue();
+    if (const double away = focus.secondsUntilAway(secondsSince(started)); away >= 0)
+      due = std::min(due, away);
+    woken = pacer.endFrame(due, director.isAnimating(), event);
   }
+  desktop::rememberWindow(window, window_file);
   flush_report.closing();
   engine::store().flush();
   engine::shutdown();

@@ -43,6 +43,8 @@ bool parsePlayOptions(int argc, char** argv, PlayOptions& out, std::string& erro
         return false;
       }
       out.redraw_every_frame = value == "always";
+    } else if (std::strcmp(arg, "--keep-running") == 0) {
+      out.keep_running = true;
     } else if (std::strcmp(arg, "--audio") == 0 && has_value) {
       const std::string value = argv[++i];
       if (value == "background") {

@@ -11,7 +11,8 @@ namespace desktop {
 enum class AudioOpening { Background, Wait, Off };
 
 // `hidden-objects play [--size WxH] [--assets DIR] [--store FILE] [--frames N]
-//  [--renderer software|opengl|auto] [--redraw changed|always] [--audio background|wait|off]`.
+//  [--renderer software|opengl|auto] [--redraw changed|always] [--audio background|wait|off]
+//  [--keep-running]`.
 struct PlayOptions {
   // The window's size at launch, which the game keeps as its surface; 0 × 0: the largest
   // of the design's shape that fits the display (the design size whenever it fits).
@@ -23,6 +24,7 @@ struct PlayOptions {
   engine::sdl::RendererChoice renderer = engine::sdl::RendererChoice::Auto;
   bool redraw_every_frame = false;  // draw frames that did not change too
   AudioOpening audio = AudioOpening::Background;
+  bool keep_running = false;  // the game plays on while another window has the focus
 };
 
 // Parses the arguments after the command word; false with `error` set on a bad one.

@@ -43,6 +43,8 @@ PlayerWindow::PlayerWindow(SDL_Window* window, engine::sdl::SdlRenderer& rendere
     : window_(window), renderer_(renderer), frame_(frame) {
   // Smaller than a quarter of the design size nothing can be told apart any more.
   SDL_SetWindowMinimumSize(window_, 256, 192);
+  SDL_GetWindowSize(window_, &normal_width_, &normal_height_);
+  SDL_GetWindowPosition(window_, &normal_x_, &normal_y_);
   refit();
 }
 
@@ -58,10 +60,78 @@ bool PlayerWindow::isFullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+bool PlayerWindow::isMaximized() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
 void PlayerWindow::setFullscreen(bool on) {
   if (on == isFullscreen()) return;
+  if (on) return_maximized_ = isMaximized();
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Leaving full screen puts back the window's normal size; a window that was maximised
+  // before is maximised again.
+  if (!on && return_maximized_) SDL_MaximizeWindow(window_);
   refit();  // the size-changed event follows; the frame is placed at once all the same
+}
+
+void PlayerWindow::noteNormalPlace() {
+  constexpr Uint32 kNotNormal =
+      SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if ((SDL_GetWindowFlags(window_) & kNotNormal) != 0) return;
+  SDL_GetWindowSize(window_, &normal_width_, &normal_height_);
+  SDL_GetWindowPosition(window_, &normal_x_, &normal_y_);
+}
+
+WindowSettings PlayerWindow::settings() const {
+  WindowSettings s;
+  s.width = normal_width_;
+  s.height = normal_height_;
+  s.has_position = true;
+  s.x = normal_x_;
+  s.y = normal_y_;
+  s.fullscreen = isFullscreen();
+  s.maximized = s.fullscreen ? return_maximized_ : isMaximized();
+  return s;
+}
+
+void PlayerWindow::restore(const WindowSettings& saved, bool with_size, bool with_position) {
+  if (with_size) {
+    SDL_SetWindowSize(window_, saved.width, saved.height);
+    if (with_position) SDL_SetWindowPosition(window_, saved.x, saved.y);
+    normal_width_ = saved.width;
+    normal_height_ = saved.height;
+    if (with_position) {
+      normal_x_ = saved.x;
+      normal_y_ = saved.y;
+    }
+  }
+  if (saved.maximized) SDL_MaximizeWindow(window_);
+  if (saved.fullscreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The maximise may not have reached the window manager yet: the saved state says what
+    // leaving full screen returns to.
+    return_maximized_ = saved.maximized;
+  }
+  refit();
+}
+
+void PlayerWindow::setAway(bool away) {
+  if (away == away_) return;
+  away_ = away;
+  updateLifecycle();
+}
+
+void PlayerWindow::updateLifecycle() {
+  const bool background = hidden_ || away_;
+  if (background == background_) return;
+  background_ = background;
+  engine::Application* app = engine::Application::instance();
+  if (app == nullptr) return;
+  if (background) {
+    app->applicationDidEnterBackground();
+  } else {
+    app->applicationWillEnterForeground();
+  }
 }
 
 void PlayerWindow::handle(const SDL_Event& event) {
@@ -83,29 +153,28 @@ void PlayerWindow::handleKey(const SDL_KeyboardEvent& event) {
 }
 
 void PlayerWindow::handleWindow(const SDL_WindowEvent& event) {
-  engine::Application* app = engine::Application::instance();
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      noteNormalPlace();
       refit();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      noteNormalPlace();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       engine::director().requestRedraw();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      if (!background_) {
-        background_ = true;
-        if (app != nullptr) app->applicationDidEnterBackground();
-      }
+      hidden_ = true;
+      updateLifecycle();
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
       engine::director().requestRedraw();
-      if (background_) {
-        background_ = false;
-        if (app != nullptr) app->applicationWillEnterForeground();
-      }
+      hidden_ = false;
+      updateLifecycle();
       break;
     default:
       break;

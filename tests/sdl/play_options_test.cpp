@@ -17,9 +17,10 @@ bool parse(std::vector<const char*> args, desktop::PlayOptions& out, std::string
 TEST(PlayOptions, ReadsEveryOption) {
   desktop::PlayOptions options;
   std::string error;
-  ASSERT_TRUE(parse({"--size", "1280x720", "--assets", "pack", "--store", "save", "--frames", "3",
-                     "--renderer", "opengl", "--redraw", "always", "--audio", "wait"},
-                    options, error));
+  ASSERT_TRUE(
+      parse({"--size", "1280x720", "--assets", "pack", "--store", "save", "--frames", "3",
+             "--renderer", "opengl", "--redraw", "always", "--audio", "wait", "--keep-running"},
+            options, error));
   EXPECT_EQ(options.width, 1280);
   EXPECT_EQ(options.height, 720);
   EXPECT_EQ(options.assets, "pack");
@@ -28,6 +29,7 @@ TEST(PlayOptions, ReadsEveryOption) {
   EXPECT_EQ(options.renderer, engine::sdl::RendererChoice::OpenGL);
   EXPECT_TRUE(options.redraw_every_frame);
   EXPECT_EQ(options.audio, desktop::AudioOpening::Wait);
+  EXPECT_TRUE(options.keep_running);
   desktop::PlayOptions defaults;
   ASSERT_TRUE(parse({}, defaults, error));
   EXPECT_EQ(defaults.width, 0);  // fitted to the display
@@ -36,6 +38,7 @@ TEST(PlayOptions, ReadsEveryOption) {
   EXPECT_EQ(defaults.renderer, engine::sdl::RendererChoice::Auto);
   EXPECT_FALSE(defaults.redraw_every_frame);
   EXPECT_EQ(defaults.audio, desktop::AudioOpening::Background);
+  EXPECT_FALSE(defaults.keep_running);
 }
 
 TEST(PlayOptions, RefusesBadArguments) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -169,6 +170,81 @@ TEST_F(PlayerWindowTest, ALostPictureIsDrawnAgainButAQuietFrameIsNot) {
   window_->handle(other);
   frame();
   EXPECT_EQ(drawn(), at + 1);
+}
+
+// Counts the lifecycle handlers the window calls.
+class LifecycleCount : public engine::Application {
+ public:
+  bool applicationDidFinishLaunching() override { return true; }
+  void applicationDidEnterBackground() override { ++backgrounds; }
+  void applicationWillEnterForeground() override { ++foregrounds; }
+  int backgrounds = 0;
+  int foregrounds = 0;
+};
+
+TEST_F(PlayerWindowTest, BackgroundWhileMinimisedOrLookedAwayForegroundWhenNeither) {
+  LifecycleCount app;
+  SDL_Window* w = backend_->window();
+  struct Step {
+    const char* what;
+    SDL_Event event;  // a window event, or none (type 0) for a change of `away`
+    bool away;
+    int backgrounds, foregrounds;
+  };
+  const SDL_Event none{};
+  const Step steps[] = {
+      {"looked away", none, true, 1, 0},
+      {"minimised while away", windowEvent(w, SDL_WINDOWEVENT_MINIMIZED), true, 1, 0},
+      {"restored, still away", windowEvent(w, SDL_WINDOWEVENT_RESTORED), true, 1, 0},
+      {"looked back", none, false, 1, 1},
+      {"minimised", windowEvent(w, SDL_WINDOWEVENT_MINIMIZED), false, 2, 1},
+      {"hidden too", windowEvent(w, SDL_WINDOWEVENT_HIDDEN), false, 2, 1},
+      {"looked away while minimised", none, true, 2, 1},
+      {"looked back while minimised", none, false, 2, 1},
+      {"restored", windowEvent(w, SDL_WINDOWEVENT_RESTORED), false, 2, 2},
+      {"shown again", windowEvent(w, SDL_WINDOWEVENT_SHOWN), false, 2, 2},
+  };
+  for (const Step& step : steps) {
+    if (step.event.type != 0) window_->handle(step.event);
+    window_->setAway(step.away);
+    EXPECT_EQ(app.backgrounds, step.backgrounds) << step.what;
+    EXPECT_EQ(app.foregrounds, step.foregrounds) << step.what;
+  }
+}
+
+TEST_F(PlayerWindowTest, SavesItsNormalPlaceAndFullScreenAndPutsThemBack) {
+  resize(800, 600);
+  desktop::WindowSettings saved = window_->settings();
+  EXPECT_EQ(saved.width, 800);
+  EXPECT_EQ(saved.height, 600);
+  EXPECT_FALSE(saved.fullscreen);
+  EXPECT_FALSE(saved.maximized);
+  // Full screen keeps the normal size to return to.
+  window_->handle(keyEvent(SDLK_F11));
+  ASSERT_TRUE(window_->isFullscreen());
+  resize(1920, 1080);
+  saved = window_->settings();
+  EXPECT_EQ(saved.width, 800);
+  EXPECT_EQ(saved.height, 600);
+  EXPECT_TRUE(saved.fullscreen);
+  window_->handle(keyEvent(SDLK_ESCAPE));
+  resize(1024, 768);
+
+  desktop::WindowSettings put;
+  put.width = 640;
+  put.height = 480;
+  put.fullscreen = true;
+  window_->restore(put, false, false);  // the size did not fit: only full screen comes back
+  EXPECT_TRUE(window_->isFullscreen());
+  EXPECT_EQ(window_->settings().width, 1024);
+  window_->setFullscreen(false);
+  put.fullscreen = false;
+  window_->restore(put, true, false);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend_->window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(window_->settings().width, 640);
 }
 
 TEST(DefaultWindowSize, TheDesignSizeWheneverItFitsElseTheLargestOfItsShape) {
