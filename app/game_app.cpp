@@ -9,6 +9,8 @@
 #include "screens/sound.h"
 #include "screens/title/hello_world.h"
 
+namespace app {
+
 GameApp::~GameApp() = default;
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -38,3 +40,5 @@ void GameApp::applicationWillEnterForeground() {
     engine::audio().resumeAllEffects();
   }
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "engine/application.h"
 
+namespace app {
+
 // The application object: its launch builds the title screen, starts the music, restores the
 // progress globals and runs the title; its lifecycle handlers stop and start the frame loop
 // and, while sound is on, pause and resume the music and the effects. It adds no fields.
@@ -12,3 +14,5 @@ class GameApp : public engine::Application {
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
 };
+
+}  // namespace app

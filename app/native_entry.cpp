@@ -25,7 +25,7 @@ void hoNativeInit(int width, int height) {
     // The first surface of the process. The application object lives until the process ends
     // (the engine's shutdown ends it); the launch handler runs from run().
     director.setWindowSize({static_cast<float>(width), static_cast<float>(height)});
-    GameApp* app = new GameApp();
+    app::GameApp* app = new app::GameApp();
     app->run();
     return;
   }

@@ -7,9 +7,12 @@
 
 #include "fuzz/fuzz_support.h"
 #include "hosts/common/option_values.h"
-#include "hosts/replay_options.h"
+#include "hosts/replay/replay_options.h"
 
 namespace {
+
+using replay::parseReplayOptions;
+using replay::ReplayOptions;
 
 // The reference: decimal digits only, compared with the range as digit strings.
 bool referenceWholeNumber(const std::string& text, long max, long& out) {

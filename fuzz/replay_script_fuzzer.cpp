@@ -6,9 +6,18 @@
 
 #include "engine/touch_router.h"
 #include "fuzz/fuzz_support.h"
-#include "hosts/replay_script.h"
+#include "hosts/replay/replay_script.h"
 
 namespace {
+
+using replay::kMaxFramesPerCommand;
+using replay::parseReplayScript;
+using replay::readReplayScript;
+using replay::ReplayCommand;
+using replay::ReplayScriptError;
+using replay::ReplayScriptSettings;
+using replay::replayViewPoint;
+using replay::ScriptRead;
 
 using Kind = ReplayCommand::Kind;
 

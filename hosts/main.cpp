@@ -6,7 +6,7 @@
 
 #include "hosts/desktop.h"
 #include "hosts/packcheck/check_pack_command.h"
-#include "hosts/replay_host.h"
+#include "hosts/replay/replay_host.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* command = argv[1];
-  if (std::strcmp(command, "replay") == 0) return runReplay(argc - 2, argv + 2);
+  if (std::strcmp(command, "replay") == 0) return replay::runReplay(argc - 2, argv + 2);
   if (std::strcmp(command, "play") == 0) return runPlay(argc - 2, argv + 2);
   if (std::strcmp(command, "check-pack") == 0) return runCheckPack(argc - 2, argv + 2);
   if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {

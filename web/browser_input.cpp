@@ -5,6 +5,8 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 
+namespace web {
+
 namespace {
 
 constexpr int kMouseTouch = 0;
@@ -113,3 +115,5 @@ void BrowserInput::releaseFinger(SDL_FingerID finger) {
                                 [finger](const Finger& f) { return f.finger == finger; }),
                  fingers_.end());
 }
+
+}  // namespace web

@@ -8,6 +8,8 @@
 #include "hosts/common/frame_transform.h"
 #include "hosts/common/pointer_touches.h"
 
+namespace web {
+
 // The page's pointer input as the game's touches. The mouse's left button is touch 0; each
 // finger on a touch screen is its own touch, numbered from 1 while it is down. SDL's mouse
 // events made up from fingers are ignored: the fingers already came as touches.
@@ -43,3 +45,5 @@ class BrowserInput {
   hosts::PointerTouches touches_;
   std::vector<Finger> fingers_;
 };
+
+}  // namespace web

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace web {
+
 namespace {
 
 // Creates `folder`, mounts IDBFS there and loads it; reports through web_store_loaded.
@@ -99,23 +101,25 @@ void BrowserStore::syncFinished(long generation, bool ok) {
   if (generation > synced_) synced_ = generation;
 }
 
+}  // namespace web
+
 extern "C" {
 
 // The page: the sync after the hand-over has finished (or failed); none follows.
 EMSCRIPTEN_KEEPALIVE void web_store_hand_over() {
-  browserStore().handOver();
+  web::browserStore().handOver();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_store_loaded(int ok) {
-  browserStore().loaded(ok != 0);
+  web::browserStore().loaded(ok != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE long web_store_sync_started() {
-  return browserStore().syncStarted();
+  return web::browserStore().syncStarted();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_store_sync_finished(long generation, int ok) {
-  browserStore().syncFinished(generation, ok != 0);
+  web::browserStore().syncFinished(generation, ok != 0);
 }
 
 }  // extern "C"

@@ -4,6 +4,8 @@
 
 #include "engine/platform.h"
 
+namespace web {
+
 // The key-value store's folder in the browser: IndexedDB through Emscripten's IDBFS, mounted
 // at a folder of the virtual file system. The game starts only after the first load from
 // IndexedDB has finished, and every store flush is followed by a sync back to IndexedDB, so
@@ -52,3 +54,5 @@ class BrowserStore : public engine::StoreObserver {
 BrowserStore& browserStore();
 
 const char* browserStoreStateName(BrowserStore::State state);
+
+}  // namespace web

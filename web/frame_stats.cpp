@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace web {
+
 void FrameStats::add(double work_ms, double interval_ms) {
   work_[next_] = work_ms;
   interval_[next_] = interval_ms;
@@ -25,3 +27,5 @@ FrameStats::Summary FrameStats::summary() const {
   s.interval_mean = interval_sum / static_cast<double>(count_);
   return s;
 }
+
+}  // namespace web

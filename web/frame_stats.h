@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace web {
+
 // The last frames' timings in milliseconds: the time the game's frame took (update and
 // drawing) and the interval from the previous frame, over a window of the latest frames.
 class FrameStats {
@@ -27,3 +29,5 @@ class FrameStats {
   std::size_t next_ = 0;
   std::size_t count_ = 0;
 };
+
+}  // namespace web

@@ -16,6 +16,8 @@
 #include "screens/pack_manifest.h"
 #include "screens/progress.h"
 
+namespace web {
+
 using hosts::JsonWriter;
 
 namespace {
@@ -129,3 +131,5 @@ std::string gameStateJson(const HostStatus& host) {
   json.endObject();
   return json.text();
 }
+
+}  // namespace web

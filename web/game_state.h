@@ -9,6 +9,8 @@ namespace engine::sdl {
 class SdlAudio;
 }
 
+namespace web {
+
 // What the page's host knows beside the game itself.
 struct HostStatus {
   bool launched = false;       // the game has started (after the store's first load)
@@ -31,3 +33,5 @@ struct HostStatus {
 // actions, position and box in scene coordinates, origin bottom left); and the hidden object
 // the level asks for next, in design coordinates.
 std::string gameStateJson(const HostStatus& host);
+
+}  // namespace web

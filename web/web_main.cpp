@@ -45,9 +45,9 @@ enum BackgroundReason : unsigned {
 struct Host {
   unsigned background_reasons = 0;
   std::unique_ptr<engine::sdl::SdlBackend> backend;
-  std::optional<BrowserInput> input;
-  FrameStats stats;
-  HostStatus status;
+  std::optional<web::BrowserInput> input;
+  web::FrameStats stats;
+  web::HostStatus status;
   double last_frame_ms = -1;
 };
 Host host;
@@ -94,7 +94,7 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
 void launch() {
   const engine::Size drawable = host.backend->drawableSize();
   engine::Platform platform = host.backend->platform();
-  platform.store_observer = &browserStore();
+  platform.store_observer = &web::browserStore();
   engine::install(platform, {kAssetRoot, kStorePath});
   hoModuleLoad(nullptr);
   hoNativeInit(static_cast<int>(drawable.width), static_cast<int>(drawable.height));
@@ -113,7 +113,7 @@ void frame() {
   if (!host.status.launched) {
     while (SDL_PollEvent(&event)) {
     }
-    if (!browserStore().ready()) return;
+    if (!web::browserStore().ready()) return;
     host.status.store_ready_ms = emscripten_get_now();
     launch();
   }
@@ -138,9 +138,9 @@ void frame() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
   static std::string json;
   host.status.frame_ms = host.stats.summary();
-  host.status.store = &browserStore();
+  host.status.store = &web::browserStore();
   host.status.audio = host.backend != nullptr ? &host.backend->audio() : nullptr;
-  json = gameStateJson(host.status);
+  json = web::gameStateJson(host.status);
   return json.c_str();
 }
 
@@ -180,7 +180,7 @@ int main() {
     setBackgroundReason(kTabHidden, true);
 
   // The game starts in the first frame after the store's first load from IndexedDB.
-  browserStore().mount(kStoreFolder);
+  web::browserStore().mount(kStoreFolder);
   emscripten_set_main_loop(frame, 0, 1);
   return 0;
 }

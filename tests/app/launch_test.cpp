@@ -80,7 +80,7 @@ TEST_F(LaunchTest, FreshInstallBuildsTheTitleBeforeTheMusicAndRunsItWithoutAFade
   EXPECT_FALSE(world.director().isFading());
   ASSERT_NE(world.layer(), nullptr);
   EXPECT_EQ(world.layer()->className(), "HelloWorld");
-  EXPECT_NE(dynamic_cast<GameApp*>(engine::Application::instance()), nullptr);
+  EXPECT_NE(dynamic_cast<app::GameApp*>(engine::Application::instance()), nullptr);
 
   EXPECT_EQ(MUSIC, 1);
   EXPECT_EQ(HINTS, 0);

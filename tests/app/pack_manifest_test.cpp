@@ -64,7 +64,7 @@ class PackManifestTest : public ::testing::Test {
     platform.fonts = &recorder_;
     engine::install(platform, {HO_ASSET_DIR, ""});
     engine::director().setWindowSize({1024, 768});
-    app_ = new GameApp();
+    app_ = new app::GameApp();
   }
   void TearDown() override {
     engine::shutdown();
@@ -137,7 +137,7 @@ class PackManifestTest : public ::testing::Test {
   RequestRecorder recorder_{backend_};
   // The running application, which hands the advertising unit to the platform; the engine's
   // shutdown ends it.
-  GameApp* app_ = nullptr;
+  app::GameApp* app_ = nullptr;
   std::set<std::string> particle_files_;
 };
 

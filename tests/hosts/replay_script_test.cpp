@@ -1,7 +1,7 @@
 // The replay script's checks: frame caps that hold at any frame rate, points on the view only,
 // and bounded lines and scripts.
 
-#include "hosts/replay_script.h"
+#include "hosts/replay/replay_script.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,18 @@
 #include <vector>
 
 namespace {
+
+using replay::kMaxFramesPerCommand;
+using replay::kMaxScriptBytes;
+using replay::kMaxScriptLineBytes;
+using replay::parseReplayLine;
+using replay::parseReplayScript;
+using replay::readReplayScript;
+using replay::ReplayCommand;
+using replay::ReplayScriptError;
+using replay::ReplayScriptSettings;
+using replay::replayViewPoint;
+using replay::ScriptRead;
 
 struct LineCase {
   const char* line;

@@ -8,7 +8,7 @@ tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
 
 for header in engine/node.h engine/headless/headless_backend.h engine/sdl/sdl_backend.h \
-  screens/progress.h screens/level/level_scene.h app/game_app.h hosts/replay_host.h \
+  screens/progress.h screens/level/level_scene.h app/game_app.h hosts/replay/replay_host.h \
   web/game_state.h tests/support/test_world.h; do
   mkdir -p "$tree/$(dirname "$header")"
   printf '#pragma once\n' >"$tree/$header"
@@ -19,7 +19,7 @@ cases=(
   'refused|engine/node.cpp|#include "screens/progress.h"'
   'refused|engine/node.cpp|#include "../screens/progress.h"'
   'refused|engine/node.cpp|  #  include "app/game_app.h"'
-  'refused|engine/node.cpp|#include "hosts/replay_host.h"'
+  'refused|engine/node.cpp|#include "hosts/replay/replay_host.h"'
   'refused|engine/node.cpp|#include "web/game_state.h"'
   'refused|engine/node.cpp|#include "engine/headless/headless_backend.h"'
   'refused|engine/node.h|#include "headless/headless_backend.h"'
@@ -27,11 +27,11 @@ cases=(
   'refused|engine/node.cpp|#include <SDL2/SDL_mixer.h>'
   'refused|engine/node.cpp|#include <emscripten/emscripten.h>'
   'refused|screens/title/hello_world.cpp|#include "app/game_app.h"'
-  'refused|screens/level/level_scene.cpp|#include "../../hosts/replay_host.h"'
+  'refused|screens/level/level_scene.cpp|#include "../../hosts/replay/replay_host.h"'
   'refused|screens/progress.cpp|#include "engine/sdl/sdl_backend.h"'
   'refused|screens/progress.cpp|#include <SDL_image.h>'
   'refused|screens/progress.cpp|#include "tests/support/test_world.h"'
-  'refused|app/game_app.cpp|#include "hosts/replay_host.h"'
+  'refused|app/game_app.cpp|#include "hosts/replay/replay_host.h"'
   'refused|app/game_app.cpp|#include "web/game_state.h"'
   'refused|engine/headless/headless_backend.cpp|#include "screens/progress.h"'
   'refused|engine/sdl/sdl_backend.cpp|#include "app/game_app.h"'
@@ -48,7 +48,7 @@ cases=(
   'allowed|engine/sdl/sdl_backend.cpp|#include "engine/sdl/sdl_backend.h"'
   'allowed|engine/headless/headless_backend.cpp|#include "engine/node.h"'
   'allowed|hosts/main.cpp|#include "engine/headless/headless_backend.h"'
-  'allowed|web/web_main.cpp|#include "hosts/replay_host.h"'
+  'allowed|web/web_main.cpp|#include "hosts/replay/replay_host.h"'
 )
 
 failures=0

@@ -8,9 +8,9 @@
 #include "engine/engine.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/key_value_store.h"
-#include "hosts/replay_script.h"
-#include "hosts/replay_session.h"
-#include "hosts/temporary_directory.h"
+#include "hosts/common/temporary_directory.h"
+#include "hosts/replay/replay_script.h"
+#include "hosts/replay/replay_session.h"
 #include "screens/progress.h"
 #include "tests/support/progress_globals.h"
 
@@ -20,6 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using hosts::TemporaryDirectory;
+using replay::parseReplayLine;
+using replay::ReplayCommand;
+using replay::ReplayScriptSettings;
+using replay::ReplaySession;
 
 constexpr int kFps = 60;
 // Window sizes a session is played at: the design size, other shapes, a small and a large one.

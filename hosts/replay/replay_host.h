@@ -1,5 +1,7 @@
 #pragma once
 
+namespace replay {
+
 // The headless replay host: plays the platform's part (module-load entry, then the start-up
 // entry with the window size), runs a script of frames, touches and lifecycle calls on a
 // virtual clock and prints the trace as JSON Lines on stdout. `argv` holds the arguments
@@ -9,3 +11,5 @@
 // but a flush of the store failed (progress not saved: each such line is on stderr, each
 // failed flush marked in the trace).
 int runReplay(int argc, char** argv);
+
+}  // namespace replay

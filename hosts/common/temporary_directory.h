@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace hosts {
+
 // A fresh, empty directory under the system's temporary folder, removed with everything in
 // it when this object is destroyed.
 class TemporaryDirectory {
@@ -19,3 +21,5 @@ class TemporaryDirectory {
  private:
   std::string path_;
 };
+
+}  // namespace hosts

@@ -1,4 +1,4 @@
-#include "hosts/replay_host.h"
+#include "hosts/replay/replay_host.h"
 
 #include <sys/stat.h>
 
@@ -12,10 +12,12 @@
 #include "engine/engine.h"
 #include "engine/key_value_store.h"
 #include "hosts/common/standard_output.h"
-#include "hosts/replay_options.h"
-#include "hosts/replay_script.h"
-#include "hosts/replay_session.h"
-#include "hosts/temporary_directory.h"
+#include "hosts/common/temporary_directory.h"
+#include "hosts/replay/replay_options.h"
+#include "hosts/replay/replay_script.h"
+#include "hosts/replay/replay_session.h"
+
+namespace replay {
 
 namespace {
 
@@ -83,7 +85,7 @@ int runReplay(int argc, char** argv) {
     return 2;
   }
 
-  TemporaryDirectory temporary;
+  hosts::TemporaryDirectory temporary;
   std::string store = options.store;
   if (store.empty()) {
     if (!temporary.create("hidden-objects-replay-")) {
@@ -124,3 +126,5 @@ int runReplay(int argc, char** argv) {
   if (!ok) return 2;
   return session.failedFlushes() > 0 ? 3 : 0;
 }
+
+}  // namespace replay

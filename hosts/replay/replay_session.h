@@ -6,7 +6,9 @@
 #include "engine/geometry.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/touch.h"
-#include "hosts/replay_script.h"
+#include "hosts/replay/replay_script.h"
+
+namespace replay {
 
 // One run of the game on the headless backend, driven command by command on a virtual clock,
 // as the replay host plays the platform's part. Every recorded event and every dump becomes
@@ -44,3 +46,5 @@ class ReplaySession {
   engine::HeadlessBackend backend_;
   int failed_flushes_ = 0;
 };
+
+}  // namespace replay

@@ -1,10 +1,12 @@
-#include "hosts/temporary_directory.h"
+#include "hosts/common/temporary_directory.h"
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+namespace hosts {
 
 TemporaryDirectory::~TemporaryDirectory() {
   if (path_.empty()) return;
@@ -23,3 +25,5 @@ bool TemporaryDirectory::create(const std::string& prefix) {
   path_ = name.data();
   return true;
 }
+
+}  // namespace hosts

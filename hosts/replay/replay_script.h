@@ -8,6 +8,8 @@
 #include "engine/geometry.h"
 #include "screens/design_space.h"
 
+namespace replay {
+
 // One command of a replay script, already checked: its arguments parse and are in range.
 struct ReplayCommand {
   enum class Kind {
@@ -77,3 +79,5 @@ enum class ScriptRead {
 // so that an endless or huge input stops at the first limit it passes.
 ScriptRead readReplayScript(std::FILE* in, const ReplayScriptSettings& settings,
                             std::vector<ReplayCommand>& out, ReplayScriptError& error);
+
+}  // namespace replay

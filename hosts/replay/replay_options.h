@@ -4,6 +4,8 @@
 
 #include "screens/design_space.h"
 
+namespace replay {
+
 // The replay host's command line:
 //   replay [--size WxH] [--store FILE] [--assets DIR] [--fps N] SCRIPT
 struct ReplayOptions {
@@ -20,3 +22,5 @@ inline constexpr const char* kReplayUsage =
 
 // Reads the arguments after "replay". False, with the reason in `error`, when they are bad.
 bool parseReplayOptions(int argc, char** argv, ReplayOptions& out, std::string& error);
+
+}  // namespace replay

@@ -1,4 +1,4 @@
-#include "hosts/replay_session.h"
+#include "hosts/replay/replay_session.h"
 
 #include <cstdio>
 #include <utility>
@@ -13,6 +13,8 @@
 #include "hosts/common/scene_nodes.h"
 #include "hosts/common/trace.h"
 #include "hosts/desktop.h"
+
+namespace replay {
 
 namespace {
 
@@ -130,3 +132,5 @@ void ReplaySession::emitEvents() {
   }
   backend_.clearEvents();
 }
+
+}  // namespace replay

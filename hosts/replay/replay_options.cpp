@@ -1,8 +1,10 @@
-#include "hosts/replay_options.h"
+#include "hosts/replay/replay_options.h"
 
 #include <string>
 
 #include "hosts/common/option_values.h"
+
+namespace replay {
 
 namespace {
 
@@ -57,3 +59,5 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& out, std::string& 
   }
   return true;
 }
+
+}  // namespace replay

@@ -1,4 +1,4 @@
-#include "hosts/replay_script.h"
+#include "hosts/replay/replay_script.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,6 +9,8 @@
 
 #include "engine/touch_router.h"
 #include "screens/design_space.h"
+
+namespace replay {
 
 namespace {
 
@@ -266,3 +268,5 @@ ScriptRead readReplayScript(std::FILE* in, const ReplayScriptSettings& settings,
   if (std::ferror(in)) return ScriptRead::Unreadable;
   return checker.finish() ? ScriptRead::Done : ScriptRead::BadLine;
 }
+
+}  // namespace replay
