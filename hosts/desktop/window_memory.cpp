@@ -42,6 +42,15 @@ void restoreRememberedWindow(PlayerWindow& window, const std::string& path) {
     d = {};
   const std::vector<ScreenArea> areas = usableAreas();
   const SavedFit fit = fitOnScreens(saved, areas, d);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (fit.size && !fit.position &&
+      SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window.sdlWindow()), &usable) == 0) {
+    // A size without its place (the place is off the screens now): centred, decorations too.
+    saved.x = usable.x + d.left + (usable.w - d.left - d.right - saved.width) / 2;
+    saved.y = usable.y + d.top + (usable.h - d.top - d.bottom - saved.height) / 2;
+    window.restore(saved, true, true);
+    return;
+  }
   window.restore(saved, fit.size, fit.position);
 }
 

@@ -2,7 +2,8 @@
 # The desktop player under a virtual X server with a window manager, started again and again
 # on one progress folder: the window comes back at the size and place it was closed at,
 # maximised and full screen as it was; Escape from full screen returns to the maximised window
-# it was entered from; a damaged window file is ignored with one line; --size overrides.
+# it was entered from; a damaged or foreign window file is ignored with one line; a size or a
+# place that no longer fits the screen is left out; --size overrides.
 # Usage: window_remembered.sh PLAYER_BINARY ASSET_DIR WINDOW_MANAGER
 set -euo pipefail
 player="$1"
@@ -109,7 +110,20 @@ start_player --store "$work/progress"
 [ "$(grep -c "ignoring the window file.*not a window file" "$work/out.log")" = 1 ] ||
   fail "a foreign window file was not said in one line"
 stop_player
-echo "the window came back at $normal, maximised ($maximised) and full screen as it was closed; Escape from full screen returned to the maximised window; --size overrode it; a damaged and a foreign window file were ignored with one line"
+# Saved on a larger screen: a size that does not fit is left out, a place off the screen too
+# (the saved size is then centred).
+printf 'hidden-objects window 1\nsize 1600 900\nposition 100 100\nmaximized 0\nfullscreen 0\n' >"$file"
+start_player --store "$work/progress"
+geometry
+[ "${WIDTH}x${HEIGHT}" = "$default" ] || fail "a saved size larger than the screen gave ${WIDTH}x${HEIGHT}"
+stop_player
+printf 'hidden-objects window 1\nsize 800 600\nposition 3000 100\nmaximized 0\nfullscreen 0\n' >"$file"
+start_player --store "$work/progress"
+geometry
+[ "${WIDTH}x${HEIGHT}" = 800x600 ] && [ $((X + WIDTH / 2 - 683)) -ge -5 ] &&
+  [ $((X + WIDTH / 2 - 683)) -le 5 ] || fail "a saved place off the screen gave $X,$Y ${WIDTH}x${HEIGHT}"
+stop_player
+echo "the window came back at $normal, maximised ($maximised) and full screen as it was closed; Escape from full screen returned to the maximised window; --size overrode it; a damaged and a foreign window file were ignored with one line; a size or place that no longer fits was left out"
 INNER
 
 xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" \
