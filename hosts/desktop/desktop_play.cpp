@@ -18,6 +18,7 @@
 #include "hosts/desktop/focus_away.h"
 #include "hosts/desktop/frame_pacer.h"
 #include "hosts/desktop/mouse_touches.h"
+#include "hosts/desktop/pack_at_start.h"
 #include "hosts/desktop/pause_keys.h"
 #include "hosts/desktop/play_options.h"
 #include "hosts/desktop/player_window.h"
@@ -121,6 +122,8 @@ int runPlay(int argc, char** argv) {
                  "       [--audio background|wait|off] [--keep-running]\n");
     return 2;
   }
+  if (options.assets.empty()) options.assets = desktop::defaultAssetDir();
+  if (const int status = desktop::lookAtPackAtStart(options.assets)) return status;
   if (!displayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0 || !displayAvailable()) {
     std::fprintf(stderr,
                  "hidden-objects play: no display available; run the game headless with "
@@ -128,7 +131,6 @@ int runPlay(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  if (options.assets.empty()) options.assets = desktop::defaultAssetDir();
   if (options.store.empty()) options.store = desktop::defaultStorePath();
   // Without a place for the progress file, every save would be lost while looking done.
   if (options.store.empty()) {

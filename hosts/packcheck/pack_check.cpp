@@ -343,8 +343,7 @@ class Checker {
     engine::ParticleConfig config;
     std::string error;
     if (!engine::readPlistFile(path(file.name), root, error)) {
-      add(file.name, "particles", file.screen, Status::Unreadable,
-          error + "; save it again from the particle tool");
+      add(file.name, "particles", file.screen, Status::Unreadable, particlesUnreadableWords(error));
       return;
     }
     if (!engine::readParticleConfig(root, config, error) || !error.empty()) {
@@ -371,16 +370,13 @@ class Checker {
       detail += ", embedded texture unreadable so textureFileName is used";
     }
     if (config.texture_file.empty()) {
-      add(file.name, "particles", file.screen, Status::Unreadable,
-          "names no texture: give textureFileName a picture in the folder");
+      add(file.name, "particles", file.screen, Status::Unreadable, noTextureWords());
       return;
     }
     std::string resolved;
     if (!engine::resolveAssetPath(folder_, config.texture_file, resolved)) {
       add(file.name, "particles", file.screen, Status::Unreadable,
-          "texture '" + config.texture_file +
-              "' is not a name inside the folder: name a file in the folder (no '..', no '/' "
-              "at the start)");
+          textureOutsideWords(config.texture_file));
       return;
     }
     const std::string texture = normalName(config.texture_file);
@@ -408,15 +404,11 @@ class Checker {
     std::error_code ec;
     const std::uintmax_t bytes = fs::file_size(where, ec);
     if (!ec && bytes == 0) {
-      add(file.name, kind, file.screen, Status::Unreadable,
-          "is empty (0 bytes): export the sound again");
+      add(file.name, kind, file.screen, Status::Unreadable, emptySoundWords());
       return;
     }
     if (!ec && bytes > engine::sdl::kMaxSoundFileBytes) {
-      add(file.name, kind, file.screen, Status::Unreadable,
-          "is " + byteCount(bytes) + "; the game plays sound files up to " +
-              byteCount(engine::sdl::kMaxSoundFileBytes) +
-              " and this one stays silent: shorten it, or save it as Ogg Vorbis or MP3");
+      add(file.name, kind, file.screen, Status::Unreadable, soundTooLargeWords(bytes));
       return;
     }
     const SoundFormat format = soundFormat(headOf(where, kSoundHeadBytes));
@@ -458,7 +450,7 @@ class Checker {
     if (read == engine::sdl::SoundRead::NotDecoded) {
       add(file.name, kind, file.screen, Status::Unreadable,
           format == SoundFormat::Unknown
-              ? std::string("is not a sound the game plays: save it as WAV, Ogg Vorbis or MP3")
+              ? notASoundWords()
               : std::string("holds ") + format_name +
                     " data that does not decode (damaged or cut short): export it again");
       return;
@@ -491,8 +483,7 @@ class Checker {
       }
     }
     if (!lacking.empty()) {
-      add(file.name, "settings", file.screen, Status::Unreadable,
-          "no value for " + lacking + ": add a line " + lacking + "=VALUE");
+      add(file.name, "settings", file.screen, Status::Unreadable, missingSettingWords(lacking));
       return;
     }
     add(file.name, "settings", file.screen, Status::Ok, found);
@@ -519,8 +510,7 @@ class Checker {
     const std::vector<std::string> files = fonts_.listedFiles(name);
     const char* screen = name == "*" ? "fallback" : "labels";
     if (files.empty()) {
-      add(name, "font", screen, Status::Missing,
-          std::string(engine::sdl::kFontMapFile) + " lists no file for it");
+      add(name, "font", screen, Status::Missing, fontNotListedWords(name));
       return;
     }
     std::string tried;
@@ -535,7 +525,7 @@ class Checker {
       tried += (tried.empty() ? "" : "; ") + shown +
                (fs::exists(file, ec) ? " does not open as a font" : " is missing");
     }
-    add(name, "font", screen, Status::Unreadable, tried);
+    add(name, "font", screen, Status::Unreadable, fontTriedWords(tried));
   }
 
   // A font file as the report shows it: relative when it lies in the folder.

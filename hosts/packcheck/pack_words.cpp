@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/sdl/sdl_font_map.h"
+#include "engine/sdl/sdl_sound_file.h"
+
 namespace packcheck {
 
 namespace {
@@ -207,6 +210,47 @@ bool browserPlays(SoundFormat format) {
     default:
       return false;
   }
+}
+
+std::string emptySoundWords() {
+  return "is empty (0 bytes): export the sound again";
+}
+
+std::string soundTooLargeWords(std::uint64_t bytes) {
+  return "is " + byteCount(bytes) + "; the game plays sound files up to " +
+         byteCount(engine::sdl::kMaxSoundFileBytes) +
+         " and this one stays silent: shorten it, or save it as Ogg Vorbis or MP3";
+}
+
+std::string notASoundWords() {
+  return "is not a sound the game plays: save it as WAV, Ogg Vorbis or MP3";
+}
+
+std::string particlesUnreadableWords(const std::string& parse_error) {
+  return parse_error + "; save it again from the particle tool";
+}
+
+std::string noTextureWords() {
+  return "names no texture: give textureFileName a picture in the folder";
+}
+
+std::string textureOutsideWords(const std::string& texture) {
+  return "texture '" + texture +
+         "' is not a name inside the folder: name a file in the folder (no '..', no '/' at the "
+         "start)";
+}
+
+std::string missingSettingWords(const std::string& keys) {
+  return "no value for " + keys + ": add a line " + keys + "=VALUE";
+}
+
+std::string fontNotListedWords(const std::string& font) {
+  return std::string(engine::sdl::kFontMapFile) + " lists no file for it: add a line '" + font +
+         " = FILE.ttf'";
+}
+
+std::string fontTriedWords(const std::string& tried) {
+  return tried + ": name a TrueType or OpenType file";
 }
 
 }  // namespace packcheck

@@ -32,4 +32,15 @@ const char* soundFormatName(SoundFormat format);
 // The browser build's SDL_mixer decodes WAV (with AIFF and VOC), Ogg Vorbis and MP3 only.
 bool browserPlays(SoundFormat format);
 
+// The words of the rows that the full check and the player's look both write, with the fix.
+std::string emptySoundWords();
+std::string soundTooLargeWords(std::uint64_t bytes);
+std::string notASoundWords();
+std::string particlesUnreadableWords(const std::string& parse_error);
+std::string noTextureWords();
+std::string textureOutsideWords(const std::string& texture);
+std::string missingSettingWords(const std::string& keys);
+std::string fontNotListedWords(const std::string& font);
+std::string fontTriedWords(const std::string& tried);
+
 }  // namespace packcheck

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 
 #include "engine/engine.h"
 #include "hosts/packcheck/pack_check.h"
+#include "hosts/packcheck/pack_glance.h"
 #include "screens/pack_manifest.h"
 #include "tests/sdl/sdl_test_support.h"
 
@@ -55,15 +57,19 @@ std::vector<std::uint8_t> silentWave() {
 // A FLAC stream of `frames` blocks of 4096 mono 16-bit samples at 44.1 kHz, each block one
 // constant value: a real FLAC file, written without an encoder.
 std::vector<std::uint8_t> constantFlac(int frames) {
-  std::vector<std::uint8_t> out = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};  // last block: STREAMINFO
+  std::vector<std::uint8_t> out;
+  const auto put = [&out](std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) out.push_back(byte);
+  };
+  put({'f', 'L', 'a', 'C', 0x80, 0, 0, 34});  // the last metadata block: STREAMINFO
   const std::uint64_t samples = 4096ull * static_cast<unsigned>(frames);
-  const std::uint8_t info[34] = {
-      0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0, 0, 0,
-      // 44100 Hz (20 bits), 1 channel, 16 bits, total samples (36 bits)
-      0x0A, 0xC4, 0x40, static_cast<std::uint8_t>(0xF0 | (samples >> 32)),
-      static_cast<std::uint8_t>(samples >> 24), static_cast<std::uint8_t>(samples >> 16),
-      static_cast<std::uint8_t>(samples >> 8), static_cast<std::uint8_t>(samples)};
-  out.insert(out.end(), info, info + 34);
+  // Blocks of 4096 samples; frame sizes unknown; 44100 Hz (20 bits), 1 channel, 16 bits and
+  // the total samples (36 bits); no MD5.
+  put({0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0x0A, 0xC4, 0x40,
+       static_cast<std::uint8_t>(0xF0 | (samples >> 32)), static_cast<std::uint8_t>(samples >> 24),
+       static_cast<std::uint8_t>(samples >> 16), static_cast<std::uint8_t>(samples >> 8),
+       static_cast<std::uint8_t>(samples)});
+  for (int i = 0; i < 16; ++i) out.push_back(0);
   auto crc8 = [](const std::vector<std::uint8_t>& bytes, std::size_t from) {
     std::uint8_t crc = 0;
     for (std::size_t i = from; i < bytes.size(); ++i) {
@@ -83,9 +89,9 @@ std::vector<std::uint8_t> constantFlac(int frames) {
   for (int frame = 0; frame < frames; ++frame) {
     const std::size_t start = out.size();
     // Sync, fixed blocks; 4096 samples, 44.1 kHz; mono, 16 bits; the frame number (< 128).
-    out.insert(out.end(), {0xFF, 0xF8, 0xC9, 0x08, static_cast<std::uint8_t>(frame)});
+    put({0xFF, 0xF8, 0xC9, 0x08, static_cast<std::uint8_t>(frame)});
     out.push_back(crc8(out, start));
-    out.insert(out.end(), {0x00, 0x10, 0x00});  // a CONSTANT subframe of value 0x1000
+    put({0x00, 0x10, 0x00});  // a CONSTANT subframe of value 0x1000
     const std::uint16_t crc = crc16(out, start);
     out.push_back(static_cast<std::uint8_t>(crc >> 8));
     out.push_back(static_cast<std::uint8_t>(crc));
@@ -168,6 +174,9 @@ struct PlantedFault {
   const char* file;  // the row that reports it
   Status status;
   const char* detail_part;  // a part of the row's detail
+  // Whether the player's look at start-up sees it too: it decodes nothing, and the desktop
+  // build plays FLAC.
+  bool at_start = true;
 };
 
 void removeFile(const std::string& dir, const char* name) {
@@ -217,16 +226,16 @@ const PlantedFault kFaults[] = {
      Status::Missing, "the folder has 'lok.png', which the game does not use"},
     {"a hidden object exported on the full canvas",
      [](const std::string& d) { writeCanvasPng(d, "level_2_big_obj_4.png", 1024, 768, 50); },
-     "level_2_big_obj_4.png", Status::WrongSize, "crop it to the object"},
+     "level_2_big_obj_4.png", Status::WrongSize, "expected at most 170x128"},
     {"a hidden object too large for the level",
      [](const std::string& d) { writePng(d, "level_4_big_obj_7.png", 200, 200); },
      "level_4_big_obj_7.png", Status::WrongSize, "expected at most 170x128"},
     {"a bar icon mostly transparent",
      [](const std::string& d) { writeCanvasPng(d, "level_6_small_obj_2.png", 96, 96, 30); },
-     "level_6_small_obj_2.png", Status::WrongSize, "mostly transparent"},
+     "level_6_small_obj_2.png", Status::WrongSize, "mostly transparent", false},
     {"a hidden object with nothing on it",
      [](const std::string& d) { writeCanvasPng(d, "level_9_big_obj_1.png", 60, 60, 0); },
-     "level_9_big_obj_1.png", Status::WrongSize, "every pixel is transparent"},
+     "level_9_big_obj_1.png", Status::WrongSize, "every pixel is transparent", false},
     {"a music file larger than the game plays",
      [](const std::string& d) { sparseWave(d + "/bg.wav", 100u << 20); }, "bg.wav",
      Status::Unreadable, "is 100 MB; the game plays sound files up to 64 MB"},
@@ -237,7 +246,7 @@ const PlantedFault kFaults[] = {
      "Button.mp3", Status::Unreadable, "is empty (0 bytes): export the sound again"},
     {"FLAC music, which the browser build does not play",
      [](const std::string& d) { writeBytes(d + "/bg.wav", constantFlac(12)); }, "bg.wav",
-     Status::Unreadable, "FLAC data, which the browser build does not play"},
+     Status::Unreadable, "FLAC data, which the browser build does not play", false},
     {"a level picture not 4:3", [](const std::string& d) { writePng(d, "BG5.png", 1024, 600); },
      "BG5.png", Status::WrongSize, "expected 1024x768"},
     {"a bar frame that does not span the HUD",
@@ -280,7 +289,7 @@ const PlantedFault kFaults[] = {
        const std::vector<std::uint8_t> wave = silentWave();
        writeText(d + "/Tap_correct.mp3", std::string(wave.begin(), wave.end()));
      },
-     "Tap_correct.mp3", Status::Unreadable, "holds no sound"},
+     "Tap_correct.mp3", Status::Unreadable, "holds no sound", false},
     {"the music is missing", [](const std::string& d) { removeFile(d, "bg.wav"); }, "bg.wav",
      Status::Missing, "not in the folder"},
     {"a name in the wrong case",
@@ -314,6 +323,36 @@ const PlantedFault kFaults[] = {
      "settings.txt", Status::Unreadable, "no value for ad_unit_id"},
 };
 
+struct CommandRun {
+  int status = -1;
+  std::string out;
+};
+
+CommandRun runShell(const std::string& command) {
+  CommandRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+// What the desktop player says on stderr as it starts with `assets`, on a machine without a
+// display: its look at the pack comes first, then it stops for want of a window.
+CommandRun startPlayer(const std::string& assets) {
+  return runShell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                  std::string(HO_PROGRAM) + " play --assets '" + assets + "' 2>&1 >/dev/null");
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 class PlantedFaultTest : public PackCheckTest,
                          public ::testing::WithParamInterface<PlantedFault> {};
 
@@ -329,6 +368,28 @@ TEST_P(PlantedFaultTest, IsReportedOnceOnItsFile) {
   EXPECT_NE(found[0]->detail.find(fault.detail_part), std::string::npos)
       << fault.what << ": " << found[0]->detail;
   EXPECT_FALSE(report.usable());
+
+  // The player's look at start-up names the same file with the same words, in one line, or
+  // says nothing when only decoding (or the browser build) finds the fault.
+  const Report glance = packcheck::glancePack(dir);
+  const CommandRun player = startPlayer(dir);
+  if (!fault.at_start) {
+    EXPECT_TRUE(glance.rows.empty()) << fault.what << ":\n" << describe(glance);
+    EXPECT_EQ(player.out.find("in the asset folder"), std::string::npos) << player.out;
+    return;
+  }
+  ASSERT_EQ(glance.problems(), 1) << fault.what << ":\n" << describe(glance);
+  EXPECT_EQ(glance.rows[0].file, fault.file) << fault.what;
+  EXPECT_EQ(glance.rows[0].status, fault.status) << fault.what << ": " << glance.rows[0].detail;
+  EXPECT_EQ(occurrences(player.out, "1 problem in the asset folder '" + dir + "': "), 1u)
+      << player.out;
+  EXPECT_EQ(occurrences(player.out, fault.detail_part), 1u) << player.out;
+  EXPECT_NE(
+      player.out.find(std::string(fault.file) + " (" + packcheck::statusName(fault.status) + ") "),
+      std::string::npos)
+      << player.out;
+  EXPECT_NE(player.out.find("check-pack " + dir + "' for the details"), std::string::npos)
+      << player.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedPacks, PlantedFaultTest, ::testing::ValuesIn(kFaults),
@@ -391,6 +452,34 @@ TEST_F(PackCheckTest, AFolderTreeTooDeepToWalkIsOneRowAndNoFalseVerdict) {
   EXPECT_NE(row->detail.find("more than 16 folders deep"), std::string::npos) << row->detail;
 }
 
+// The player says nothing about a good pack, counts the problems of a bad one in one line
+// (as many as check-pack finds, when decoding finds none of its own), and refuses --assets
+// naming no folder.
+TEST_F(PackCheckTest, ThePlayerSpeaksUpAboutItsPackAsItStarts) {
+  EXPECT_TRUE(packcheck::glancePack(HO_ASSET_DIR).rows.empty());
+  const CommandRun clean = startPlayer(HO_ASSET_DIR);
+  EXPECT_EQ(clean.out.find("asset folder"), std::string::npos) << clean.out;
+
+  const std::string dir = copyOfPack();
+  removeFile(dir, "BG3.png");
+  writeText(dir + "/Scroll.mp3", "");
+  writePng(dir, "level_7_big_obj_2.png", 200, 200);
+  const CommandRun damaged = startPlayer(dir);
+  EXPECT_EQ(occurrences(damaged.out, "\n"), 2u) << damaged.out;  // this line and "no display"
+  EXPECT_NE(damaged.out.find("3 problems in the asset folder '" + dir + "', the first: "),
+            std::string::npos)
+      << damaged.out;
+  EXPECT_NE(damaged.out.find("check-pack " + dir + "' to see them all"), std::string::npos);
+  EXPECT_EQ(check(dir).problems(), 3);
+
+  const CommandRun nowhere = startPlayer(dir_.file("no-such-folder"));
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_NE(nowhere.out.find("--assets '" + dir_.file("no-such-folder") + "' is not there"),
+            std::string::npos)
+      << nowhere.out;
+  EXPECT_EQ(startPlayer(dir + "/BG1.png").status, 2);
+}
+
 TEST_F(PackCheckTest, FilesTheGameNeverUsesAreListedWithoutFailingTheFolder) {
   const std::string dir = copyOfPack();
   writeText(dir + "/notes.txt", "art credits");
@@ -441,22 +530,8 @@ TEST_F(PackCheckTest, RealMp3EffectsAreAcceptedByContent) {
 #endif
 
 // The command itself: its exit status and the JSON for tools.
-struct CommandRun {
-  int status = -1;
-  std::string out;
-};
-
 CommandRun runCommand(const std::string& args, const std::string& err = "/dev/null") {
-  const std::string command = std::string(HO_PROGRAM) + " check-pack " + args + " 2>'" + err + "'";
-  CommandRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+  return runShell(std::string(HO_PROGRAM) + " check-pack " + args + " 2>'" + err + "'");
 }
 
 TEST_F(PackCheckTest, CommandExitsZeroOnTheGeneratedPackAndOneOnADamagedCopy) {
