@@ -9,7 +9,22 @@ extern int LVL6_SCORE, LVL7_SCORE, LVL8_SCORE, LVL9_SCORE, LVL10_SCORE;
 extern int LVL2_UNLOCK, LVL3_UNLOCK, LVL4_UNLOCK, LVL5_UNLOCK, LVL6_UNLOCK;
 extern int LVL7_UNLOCK, LVL8_UNLOCK, LVL9_UNLOCK, LVL10_UNLOCK;
 
+#include <span>
+
 namespace progress {
+
+// One progress global: its name in dumps, its store key (null for MUSIC, which is not kept in
+// the store), the global itself and its value as a new process starts.
+struct Entry {
+  const char* name;
+  const char* key;
+  int* global;
+  int initial;
+};
+
+// Every progress global, in the one order every reader and writer walks: MUSIC, HINTS, the
+// level scores by level, the unlock flags by level.
+std::span<const Entry> entries();
 
 // The persisted keys, defined once.
 inline constexpr const char* kHintsKey = "get_Hints";
@@ -27,8 +42,8 @@ int* unlockGlobal(int level);
 // Level n is open when n is 1 or its unlock flag equals 1.
 bool isLevelOpen(int level);
 
-// Restores the globals from the store in their fixed order: hints, the ten scores, the nine
-// unlock flags. An absent key reads 0.
+// Restores the globals that have a store key from the store, in the entries' order: hints,
+// the ten scores, the nine unlock flags. An absent key reads 0.
 void restore();
 
 }  // namespace progress

@@ -11,7 +11,6 @@
 #include "hosts/common/json_writer.h"
 #include "hosts/common/scene_json.h"
 #include "screens/design_space.h"
-#include "screens/level/level_catalogue.h"
 #include "screens/level/level_scene.h"
 #include "screens/pack_manifest.h"
 #include "screens/progress.h"
@@ -82,12 +81,8 @@ void writeStore(JsonWriter& json, const HostStatus& host) {
   if (host.launched) {
     engine::KeyValueStore& store = engine::store();
     json.key(progress::kScoreKey).value(store.getInteger(progress::kScoreKey));
-    json.key(progress::kHintsKey).value(store.getInteger(progress::kHintsKey));
-    for (int level = 1; level <= screens::kLevelCount; ++level) {
-      json.key(progress::scoreKey(level)).value(store.getInteger(progress::scoreKey(level)));
-    }
-    for (int level = 2; level <= screens::kLevelCount; ++level) {
-      json.key(progress::unlockKey(level)).value(store.getInteger(progress::unlockKey(level)));
+    for (const progress::Entry& entry : progress::entries()) {
+      if (entry.key != nullptr) json.key(entry.key).value(store.getInteger(entry.key));
     }
   }
   json.endObject();

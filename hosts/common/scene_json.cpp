@@ -1,7 +1,6 @@
 #include "hosts/common/scene_json.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "engine/inspector.h"
@@ -12,7 +11,6 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
-#include "screens/level/level_catalogue.h"
 #include "screens/progress.h"
 
 namespace hosts {
@@ -205,17 +203,8 @@ void writeFields(JsonWriter& json, const engine::Layer* layer, const FieldFormat
 
 void writeGlobals(JsonWriter& json) {
   json.beginObject();
-  json.key("MUSIC").value(MUSIC);
-  json.key("HINTS").value(HINTS);
-  char name[32];
-  for (int level = 1; level <= screens::kLevelCount; ++level) {
-    std::snprintf(name, sizeof name, "LVL%d_SCORE", level);
-    json.key(name).value(*progress::scoreGlobal(level));
-  }
-  for (int level = 2; level <= screens::kLevelCount; ++level) {
-    std::snprintf(name, sizeof name, "LVL%d_UNLOCK", level);
-    json.key(name).value(*progress::unlockGlobal(level));
-  }
+  for (const progress::Entry& entry : progress::entries())
+    json.key(entry.name).value(*entry.global);
   json.endObject();
 }
 

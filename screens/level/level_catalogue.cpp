@@ -19,7 +19,7 @@ constexpr LevelSpec row(int n, const char* bg, const char* bar, const char* hidd
   s.ad_request = ad;
   s.last_object_opacity = last_opacity;
   s.bonus_hint = n >= 2 && n <= 9;
-  s.has_next_level = n <= 9;
+  s.has_next_level = n < kLevelCount;
   return s;
 }
 
