@@ -26,14 +26,20 @@ std::string tooLarge(std::size_t max_bytes) {
 // otherwise the first `max_bytes` are kept. The file is opened without blocking and checked
 // on the open descriptor, so nothing can swap a pipe in between the check and the read.
 template <typename Bytes>
-bool readInto(const std::string& path, std::size_t max_bytes, bool whole, Bytes& out,
-              std::string& problem) {
+bool readInto(const std::string& path, std::size_t max_bytes, bool whole, FileLinks links,
+              Bytes& out, std::string& problem) {
   out.clear();
 #ifdef HO_HAVE_POSIX_FILES
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int no_follow = links == FileLinks::Refuse ? O_NOFOLLOW : 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow);
   if (fd < 0) {
-    problem = errno == ENOENT ? "does not exist"
-                              : std::string("cannot be opened: ") + std::strerror(errno);
+    if (errno == ENOENT) {
+      problem = "does not exist";
+    } else if (errno == ELOOP && no_follow != 0) {
+      problem = "is a symbolic link";
+    } else {
+      problem = std::string("cannot be opened: ") + std::strerror(errno);
+    }
     return false;
   }
   struct stat info {};
@@ -69,7 +75,8 @@ bool readInto(const std::string& path, std::size_t max_bytes, bool whole, Bytes&
   out.resize(done);
 #else
   std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
+  const auto status = links == FileLinks::Refuse ? std::filesystem::symlink_status(path, ec)
+                                                 : std::filesystem::status(path, ec);
   if (status.type() == std::filesystem::file_type::not_found) {
     problem = "does not exist";
     return false;
@@ -122,18 +129,18 @@ bool isRegularFile(const std::string& path, std::string& problem) {
 }
 
 bool readRegularFile(const std::string& path, std::size_t max_bytes, std::string& out,
-                     std::string& problem) {
-  return readInto(path, max_bytes, true, out, problem);
+                     std::string& problem, FileLinks links) {
+  return readInto(path, max_bytes, true, links, out, problem);
 }
 
 bool readRegularFile(const std::string& path, std::size_t max_bytes, std::vector<std::uint8_t>& out,
                      std::string& problem) {
-  return readInto(path, max_bytes, true, out, problem);
+  return readInto(path, max_bytes, true, FileLinks::Follow, out, problem);
 }
 
 bool readRegularFileHead(const std::string& path, std::size_t max_bytes,
                          std::vector<std::uint8_t>& out, std::string& problem) {
-  return readInto(path, max_bytes, false, out, problem);
+  return readInto(path, max_bytes, false, FileLinks::Follow, out, problem);
 }
 
 }  // namespace engine

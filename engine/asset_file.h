@@ -16,9 +16,13 @@ namespace engine {
 // the path to a library that opens it itself (fonts, streamed music) check with this first.
 bool isRegularFile(const std::string& path, std::string& problem);
 
+// Whether a symbolic link at the path itself is followed to the file it names, or refused
+// ("is a symbolic link"); the store's side files are never read through one.
+enum class FileLinks : std::uint8_t { Follow, Refuse };
+
 // The whole file, refused when it holds more than `max_bytes`.
 bool readRegularFile(const std::string& path, std::size_t max_bytes, std::string& out,
-                     std::string& problem);
+                     std::string& problem, FileLinks links = FileLinks::Follow);
 bool readRegularFile(const std::string& path, std::size_t max_bytes, std::vector<std::uint8_t>& out,
                      std::string& problem);
 

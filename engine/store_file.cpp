@@ -61,13 +61,17 @@ bool isValidStoreKey(std::string_view key) {
   return true;
 }
 
-std::string serializeStore(const std::map<std::string, int>& values) {
+std::string serializeStore(const std::map<std::string, int>& values,
+                           const std::set<std::string>& negative_zero) {
   std::string body = std::string(kHeader) + "\n";
-  for (const auto& [key, value] : values) body += key + "=" + std::to_string(value) + "\n";
+  for (const auto& [key, value] : values) {
+    const bool minus = value == 0 && negative_zero.count(key) != 0;
+    body += key + (minus ? "=-" : "=") + std::to_string(value) + "\n";
+  }
   return body + trailerFor(body) + "\n";
 }
 
-bool parseStore(std::string_view text, std::map<std::string, int>& values, std::string& reason) {
+bool parseStore(std::string_view text, StoreContent& content, std::string& reason) {
   // The last line is the trailer; everything before it is checked by it.
   if (text.size() < 2 || text.back() != '\n') return refuse(reason, "has no complete last line");
   std::size_t trailer = text.rfind('\n', text.size() - 2);
@@ -79,32 +83,43 @@ bool parseStore(std::string_view text, std::map<std::string, int>& values, std::
   }
   if (last != trailerFor(body)) return refuse(reason, "fails its checksum");
 
-  std::map<std::string, int> parsed;
+  // The checksum holds, so the file is as it was written: a line that cannot be read is that
+  // line's fault alone, and the others are kept.
+  StoreContent parsed;
   std::size_t pos = 0;
-  bool header = true;
+  int number = 0;
   while (pos < body.size()) {
     const std::size_t end = body.find('\n', pos);
     const std::string_view line = body.substr(pos, end - pos);
     pos = end + 1;
-    if (header) {
+    if (++number == 1) {
       if (line != kHeader) return refuse(reason, "has an unknown header");
-      header = false;
       continue;
     }
+    const auto setAside = [&](const char* why) {
+      parsed.set_aside.push_back({number, std::string(line), why});
+    };
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return refuse(reason, "has a line without '='");
+    if (eq == std::string_view::npos) {
+      setAside("has no '='");
+      continue;
+    }
     std::string key(line.substr(0, eq));
+    const std::string_view value_text = line.substr(eq + 1);
     int value = 0;
-    if (!isValidStoreKey(key) || !parseValue(line.substr(eq + 1), value)) {
-      return refuse(reason, "has a malformed line");
+    if (!isValidStoreKey(key)) {
+      setAside("has a key the file cannot hold");
+    } else if (!parseValue(value_text, value)) {
+      setAside("has a value that is not an int");
+    } else if (parsed.values.count(key) != 0) {
+      setAside("repeats a key read before");
+    } else {
+      if (value_text == "-0") parsed.negative_zero.insert(key);
+      parsed.values.emplace(std::move(key), value);
     }
-    if (!parsed.empty() && !(parsed.rbegin()->first < key)) {
-      return refuse(reason, "has keys out of order");
-    }
-    parsed.emplace_hint(parsed.end(), std::move(key), value);
   }
-  if (header) return refuse(reason, "has no header");
-  values = std::move(parsed);
+  if (number == 0) return refuse(reason, "has no header");
+  content = std::move(parsed);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace fuzzing {
@@ -11,6 +12,10 @@ namespace fuzzing {
 // Installs the engine once with a log sink that drops every line, so the parsers' one log line
 // per refusal costs nothing and prints nothing.
 void quietEngine();
+
+// `body` with the trailer line a store file ends with: the FNV-1a checksum of the body,
+// worked out here from the file format, so that fuzzed lines get past the checksum.
+std::string withStoreChecksum(std::string body);
 
 // The fuzzer's input as text.
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {

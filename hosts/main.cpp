@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hosts/common/standard_descriptors.h"
 #include "hosts/desktop.h"
 #include "hosts/packcheck/check_pack_command.h"
 #include "hosts/replay/replay_host.h"
@@ -24,6 +25,7 @@ void usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosts::openMissingStandardDescriptors();
   if (argc < 2) {
     usage(stderr);
     return 2;

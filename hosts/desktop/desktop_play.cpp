@@ -91,13 +91,19 @@ void fitDecorations(SDL_Window* window) {
 }
 
 // Says in one line why the store cannot be used and gives the exit status: 1 when the game is
-// already running, 2 when --store is not a file; 0 when the store is free.
+// already running or its lock cannot be taken, 2 when --store is not a file; 0 when the store
+// is free.
 int refusedStore(engine::StoreOpen state, const std::string& store) {
   if (state == engine::StoreOpen::InUse) {
     std::fprintf(stderr,
                  "hidden-objects play: the game is already running (its progress '%s' is in "
                  "use)\n",
                  store.c_str());
+    return 1;
+  }
+  if (state == engine::StoreOpen::LockRefused) {
+    std::fprintf(stderr, "hidden-objects play: the progress '%s' %s\n", store.c_str(),
+                 engine::storeRefusal(state));
     return 1;
   }
   if (const char* refused = engine::storeRefusal(state)) {

@@ -59,6 +59,34 @@ TEST(AssetFile, ReadsOnlyRegularFilesWithinTheLimit) {
   EXPECT_FALSE(files.pipe.rescued()) << "a reader blocked on the named pipe";
 }
 
+// A file read without following links: a link is refused even when it names a regular file.
+TEST(AssetFile, ALinkIsRefusedWhereLinksAreNotFollowed) {
+  OddFiles files;
+  std::filesystem::create_symlink(files.dir.file("small"), files.dir.file("link"));
+  struct Case {
+    const char* name;
+    engine::FileLinks links;
+    bool ok;
+    const char* content_or_problem;
+  };
+  const Case cases[] = {
+      {"link", engine::FileLinks::Follow, true, "0123456789"},
+      {"link", engine::FileLinks::Refuse, false, "is a symbolic link"},
+      {"small", engine::FileLinks::Refuse, true, "0123456789"},
+      {"pipe", engine::FileLinks::Refuse, false, "is not a regular file"},
+      {"missing", engine::FileLinks::Refuse, false, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    std::string problem;
+    const bool ok = engine::readRegularFile(files.dir.file(c.name), 100, text, problem, c.links);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(ok ? text : problem, c.content_or_problem);
+  }
+  EXPECT_FALSE(files.pipe.rescued());
+}
+
 TEST(AssetFile, ExactLimitFitsAndAHeadReadStopsAtItsLimit) {
   OddFiles files;
   std::string text;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,28 @@ std::string readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A store file's text for `lines` (each "key=value" as it should appear), with the header and
+// a checksum that holds: a file as it was written, whatever its lines say.
+std::string wholeStore(const std::vector<std::string>& lines) {
+  std::string body = "hidden-objects-store 1\n";
+  for (const std::string& line : lines) body += line + "\n";
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a, 64 bits
+  for (unsigned char c : body) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char trailer[40];
+  std::snprintf(trailer, sizeof trailer, "checksum %016llx\n", static_cast<unsigned long long>(h));
+  return body + trailer;
+}
+
+bool logHas(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // A store file in a fresh folder, with the recording backend for log lines and events.
@@ -297,6 +321,9 @@ TEST_F(KeyValueStoreTest, AFailedFlushKeepsTheValuesAndTheNextOneTriesAgain) {
   EXPECT_TRUE(store.flush());
   EXPECT_TRUE(backend.logLines().empty());
   EXPECT_FALSE(backend.eventsOf("store", "flush")[0].failed);
+  // The flush that could write took the lock first: nobody else gets the store meanwhile.
+  EXPECT_EQ(engine::KeyValueStore::probe(file), StoreOpen::InUse);
+  store.close();
   engine::KeyValueStore reopened;
   EXPECT_EQ(reopened.open(file), StoreOpen::Ok);
   EXPECT_EQ(reopened.getInteger("a"), 1);
@@ -328,7 +355,7 @@ TEST_F(KeyValueStoreTest, ASecondCopyIsRefusedTheStoreWhileTheFirstHoldsIt) {
     EXPECT_TRUE(second.isRefused());
     EXPECT_EQ(second.getInteger("get_LVL1_SCORE"), 0);  // nothing read
     second.setInteger("get_LVL1_SCORE", 95);
-    EXPECT_FALSE(second.flush());  // nothing written
+    EXPECT_FALSE(second.flush());              // nothing written
     ASSERT_EQ(backend.logLines().size(), 1u);  // the flush's; the refusal is a value
     EXPECT_NE(backend.logLines()[0].find("not saved"), std::string::npos);
     EXPECT_NE(backend.logLines()[0].find("in use by another copy of the game"), std::string::npos);
@@ -410,6 +437,216 @@ TEST_F(KeyValueStoreTest, FlushesWriteThroughASymbolicLink) {
     EXPECT_TRUE(fs::exists(c.file.string() + ".bak"));  // the siblings are the file's
     EXPECT_FALSE(fs::exists(path + ".bak"));
   }
+}
+
+// A whole file (its checksum holds) with lines that cannot be read keeps every other line;
+// each bad one is named in the log, the file as it was is copied aside, and the next flush
+// writes the good lines back.
+TEST_F(KeyValueStoreTest, LinesThatCannotBeReadAreSetAsideAndTheOthersKept) {
+  std::vector<std::string> lines = {"HINTS=3", "MUSIC=1"};
+  for (int level = 1; level <= 10; ++level) {
+    lines.push_back("get_LVL" + std::to_string(level) + "_SCORE=" + std::to_string(level * 10));
+  }
+  lines[2] = "get_LVL1_SCORE=2147483648";  // one past the largest int
+  lines.insert(lines.end(), {"below=-2147483649", "letters=12a", "leading=007", "plus=+4",
+                             "no equals sign", "=5", "MUSIC=0", "empty="});
+  const std::string text = wholeStore(lines);
+  writeFile(path, text);
+  engine::KeyValueStore store;
+  EXPECT_EQ(store.open(path), StoreOpen::Recovered);
+  EXPECT_EQ(store.getInteger("HINTS"), 3);
+  EXPECT_EQ(store.getInteger("MUSIC"), 1);  // the first of a repeated key
+  EXPECT_EQ(store.getInteger("get_LVL1_SCORE"), 0);
+  for (int level = 2; level <= 10; ++level) {
+    EXPECT_EQ(store.getInteger("get_LVL" + std::to_string(level) + "_SCORE"), level * 10);
+  }
+  EXPECT_EQ(readFile(path + ".damaged"), text);
+  EXPECT_EQ(readFile(path), text);  // in place until a flush writes the good lines
+  const auto& log = backend.logLines();
+  EXPECT_TRUE(logHas(log, "line 4 \"get_LVL1_SCORE=2147483648\" has a value that is not an int"));
+  EXPECT_TRUE(logHas(log, "line 20 \"MUSIC=0\" repeats a key read before"));
+  EXPECT_TRUE(logHas(log, "1 more line set aside"));  // eight named, then counted
+  EXPECT_TRUE(logHas(log, "9 lines set aside, 11 keys read; the file as it was is kept as"));
+
+  ASSERT_TRUE(store.flush());
+  store.close();
+  backend.clearEvents();
+  engine::KeyValueStore reopened;
+  EXPECT_EQ(reopened.open(path), StoreOpen::Ok);
+  EXPECT_EQ(reopened.getInteger("get_LVL10_SCORE"), 100);
+  EXPECT_TRUE(backend.logLines().empty());
+  EXPECT_EQ(readFile(path + ".damaged"), text);
+}
+
+// A fallback copy with a bad line still gives back its good ones.
+TEST_F(KeyValueStoreTest, AFallbackCopyWithABadLineGivesItsGoodLines) {
+  writeFile(path, "torn");
+  writeFile(path + ".bak", wholeStore({"HINTS=2", "get_LVL1_SCORE=99999999999"}));
+  engine::KeyValueStore store;
+  EXPECT_EQ(store.open(path), StoreOpen::Recovered);
+  EXPECT_EQ(store.getInteger("HINTS"), 2);
+  EXPECT_TRUE(logHas(backend.logLines(), "restored 1 keys from"));
+}
+
+// "-0" reads as 0 and is written back as it was, until the key is given another value.
+TEST_F(KeyValueStoreTest, ANegativeZeroIsWrittenBackAsItWas) {
+  writeFile(path, wholeStore({"a=-0", "b=-0"}));
+  {
+    engine::KeyValueStore store;
+    ASSERT_EQ(store.open(path), StoreOpen::Ok);
+    EXPECT_EQ(store.getInteger("a"), 0);
+    store.setInteger("a", 0);  // the same value
+    store.setInteger("b", 4);
+    store.setInteger("b", 0);  // another value, then 0
+    ASSERT_TRUE(store.flush());
+  }
+  const std::string text = readFile(path);
+  EXPECT_NE(text.find("\na=-0\nb=0\n"), std::string::npos) << text;
+  EXPECT_TRUE(backend.logLines().empty());
+}
+
+// The side files are the store's own: a link, a named pipe (read by someone or not), a folder
+// or a file with another name in the place of "<file>.tmp" or "<file>.bak" is refused and left
+// as it is, and the flush fails with a log line; the store's file keeps its last content.
+TEST_F(KeyValueStoreTest, SideFilesThatAreNotTheStoresOwnFailTheFlushAndAreLeftAlone) {
+  struct Case {
+    const char* side;
+    const char* kind;
+    const char* says;
+  };
+  const Case cases[] = {
+      {".tmp", "pipe", "is a named pipe"},
+      {".tmp", "read pipe", "is a named pipe"},
+      {".tmp", "link", "is a symbolic link"},
+      {".tmp", "dangling link", "is a symbolic link"},
+      {".tmp", "folder", "is a folder"},
+      {".bak", "pipe", "is a named pipe"},
+      {".bak", "read pipe", "is a named pipe"},
+      {".bak", "link", "is a symbolic link"},
+      {".bak", "dangling link", "is a symbolic link"},
+      {".bak", "folder", "is a folder"},
+      {".bak", "hard link", "has another name (a hard link)"},
+  };
+  const std::string victim = (dir / "victim.txt").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.side) + " " + c.kind);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeTwoGenerations(1, 2);
+    const std::string side = path + c.side;
+    fs::remove(side);
+    writeFile(victim, "not the store's");
+    const std::string kind = c.kind;
+    int reader = -1;
+    if (kind == "pipe" || kind == "read pipe") {
+      ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+    }
+    if (kind == "read pipe") reader = ::open(side.c_str(), O_RDONLY | O_NONBLOCK);
+    if (kind == "link") fs::create_symlink(victim, side);
+    if (kind == "dangling link") fs::create_symlink(dir / "nowhere", side);
+    if (kind == "folder") fs::create_directory(side);
+    if (kind == "hard link") fs::create_hard_link(victim, side);
+    const auto type = fs::symlink_status(side).type();
+
+    engine::KeyValueStore store;
+    store.setObserver(&backend);
+    ASSERT_EQ(store.open(path), StoreOpen::Ok);
+    EXPECT_EQ(store.getInteger("k"), 2);
+    store.setInteger("k", 3);
+    backend.clearEvents();
+    ::alarm(20);  // a flush that blocks on the pipe ends the test instead of hanging it
+    EXPECT_FALSE(store.flush());
+    ::alarm(0);
+    ASSERT_EQ(backend.logLines().size(), 1u);
+    EXPECT_NE(backend.logLines()[0].find(side + "\": it " + c.says + "; progress not saved"),
+              std::string::npos)
+        << backend.logLines()[0];
+    EXPECT_TRUE(backend.eventsOf("store", "flush").at(0).failed);
+    EXPECT_EQ(fs::symlink_status(side).type(), type);
+    EXPECT_EQ(readFile(victim), "not the store's");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "the flush wrote into the pipe";
+      ::close(reader);
+    }
+    if (std::string(c.side) == ".bak") {
+      EXPECT_FALSE(fs::exists(path + ".tmp"));
+    }
+    store.close();
+    engine::KeyValueStore reopened;
+    ASSERT_EQ(reopened.open(path), StoreOpen::Ok);
+    EXPECT_EQ(reopened.getInteger("k"), 2);
+  }
+}
+
+// A lock file that is there but cannot be taken refuses the store as a held lock does: two
+// copies must never run on one store unlocked.
+TEST_F(KeyValueStoreTest, ALockFileThatCannotBeTakenRefusesTheStore) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& lock);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& lock) { fs::create_directories(lock + "/inside"); }},
+      {"a named pipe", [](const std::string& lock) { ::mkfifo(lock.c_str(), 0600); }},
+      {"a link to a file",
+       [](const std::string& lock) {
+         writeFile(lock + "-target", "");
+         fs::create_symlink(lock + "-target", lock);
+       }},
+      {"a dangling link", [](const std::string& lock) { fs::create_symlink(lock + "-x", lock); }},
+      {"a file this user cannot open",
+       [](const std::string& lock) {
+         writeFile(lock, "");
+         fs::permissions(lock, fs::perms::none);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (::geteuid() == 0 && std::string(c.name) == "a file this user cannot open") {
+      continue;  // permissions do not stop the superuser
+    }
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeTwoGenerations(1, 2);
+    const std::string lock = path + ".lock";
+    fs::remove(lock);
+    c.make(lock);
+    const auto type = fs::symlink_status(lock).type();
+    EXPECT_EQ(engine::KeyValueStore::probe(path), StoreOpen::LockRefused);
+    engine::KeyValueStore store;
+    EXPECT_EQ(store.open(path), StoreOpen::LockRefused);
+    EXPECT_TRUE(store.isRefused());
+    EXPECT_EQ(store.getInteger("k"), 0);  // nothing read
+    store.setInteger("k", 3);
+    EXPECT_FALSE(store.flush());
+    ASSERT_EQ(backend.logLines().size(), 1u);
+    EXPECT_NE(backend.logLines()[0].find("cannot be locked"), std::string::npos);
+    EXPECT_EQ(fs::symlink_status(lock).type(), type);
+    EXPECT_FALSE(fs::exists(lock + "-x"));
+  }
+}
+
+// Where no lock file can be made at first (the folder is missing), a flush takes the lock
+// before it writes: a copy that started meanwhile and holds it keeps the store to itself.
+TEST_F(KeyValueStoreTest, AFlushTakesTheLockThatCouldNotBeMadeAtOpen) {
+  const std::string file = (dir / "later" / "progress.store").string();
+  engine::KeyValueStore first;
+  EXPECT_EQ(first.open(file), StoreOpen::Ok);
+  fs::create_directories(dir / "later");
+  {
+    engine::KeyValueStore second;
+    ASSERT_EQ(second.open(file), StoreOpen::Ok);  // this one got the lock
+    first.setInteger("k", 9);
+    backend.clearEvents();
+    EXPECT_FALSE(first.flush());
+    ASSERT_EQ(backend.logLines().size(), 1u);
+    EXPECT_NE(backend.logLines()[0].find("in use by another copy of the game"), std::string::npos);
+    EXPECT_FALSE(fs::exists(file));
+  }
+  EXPECT_TRUE(first.flush());
+  EXPECT_EQ(engine::KeyValueStore::probe(file), StoreOpen::InUse);
 }
 
 }  // namespace

@@ -447,4 +447,47 @@ TEST_F(ReplayHost, AStoreThatIsAFolderOrInUseIsRefusedWithStatus2) {
   EXPECT_EQ(after.getInteger("get_LVL1_SCORE"), 100);
 }
 
+// A lock file that is there but cannot be taken stops the run as a held one does.
+TEST_F(ReplayHost, AStoreWhoseLockCannotBeTakenIsRefusedWithStatus2) {
+  const std::string store = (dir_ / "progress.store").string();
+  fs::create_directories(store + ".lock/inside");
+  const ReplayRun run = replay("dump\n", {"--store", store});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(run.err, "hidden-objects replay: --store '" + store +
+                         "' cannot be locked: its \".lock\" file is not one this copy can take\n");
+  EXPECT_FALSE(fs::exists(store));
+}
+
+// Started without standard input, output or error, the host opens /dev/null in their place
+// before any file: the lock file and the store never take those descriptors, so nothing meant
+// for the terminal lands in them.
+TEST_F(ReplayHost, ClosedStandardDescriptorsNeverCarryTheStoreOrItsLock) {
+  struct Case {
+    const char* name;
+    std::vector<int> closed;
+  };
+  const Case cases[] = {
+      {">&-", {1}},
+      {"2>&-", {2}},
+      {"<&- >&- 2>&-", {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string store = (dir_ / (std::string("closed") + c.name[0] + ".store")).string();
+    // The first find in level 1 stores the score and flushes.
+    const testing_world::ReplayRun run = testing_world::runReplayClosing(
+        "wait 2.2\ntap-node play_item\nwait 1.6\ntap-node level_cards[0]\nwait 1.6\n"
+        "tap-node hidden_objects[0]\nwait 0.5\ndump\n",
+        {"--store", store}, c.closed);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::file_size(store + ".lock"), 0u);
+    engine::KeyValueStore reopened;
+    EXPECT_EQ(reopened.open(store), engine::StoreOpen::Ok);
+    EXPECT_EQ(reopened.getInteger("get_score"), 10);
+    const bool stdout_open = c.closed.size() == 1 && c.closed[0] == 2;
+    EXPECT_EQ(run.out.find("\"type\":\"dump\"") != std::string::npos, stdout_open);
+  }
+}
+
 }  // namespace

@@ -56,6 +56,16 @@ if [ "$folder" != 2 ] || [ ! -d "$work/folder/inside" ] || [ -e "$work/folder.da
   cat "$work/folder.log"
   fail "a folder as the progress file gave status $folder"
 fi
+# A lock file that cannot be taken (here a folder) stops the player as a held lock does.
+mkdir -p "$work/locked.lock/inside"
+SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --store "$work/locked" \
+  >"$work/locked.log" 2>&1
+locked=$?
+if [ "$locked" != 1 ] || ! grep -q "cannot be locked" "$work/locked.log" ||
+  [ "$(wc -l <"$work/locked.log")" != 1 ] || [ -e "$work/locked" ]; then
+  cat "$work/locked.log"
+  fail "a lock file that cannot be taken gave status $locked"
+fi
 # Progress that cannot be saved (its folder is missing): said on stderr, status 3.
 SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --frames 30 \
   --store "$work/missing/progress" >"$work/unsaved.log" 2>&1

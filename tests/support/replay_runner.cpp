@@ -32,9 +32,10 @@ std::string readFile(const fs::path& path) {
 }
 
 // Runs `hidden-objects replay ARGS`, standard input from `in` (or none), standard output and
-// error into files; returns the exit status or -1.
+// error into files, the descriptors in `closed` closed; returns the exit status or -1.
 int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-               const fs::path& in, const fs::path& out, const fs::path& err) {
+               const fs::path& in, const fs::path& out, const fs::path& err,
+               const std::vector<int>& closed = {}) {
   std::vector<std::string> argv_text = {kProgram, "replay"};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -68,6 +69,10 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
       ::dup2(in_fd, STDIN_FILENO);
       ::dup2(out_fd, STDOUT_FILENO);
       ::dup2(err_fd, STDERR_FILENO);
+      for (const int fd : {in_fd, out_fd, err_fd}) {
+        if (fd > STDERR_FILENO) ::close(fd);
+      }
+      for (const int fd : closed) ::close(fd);
       ::execve(kProgram, argv.data(), envp.data());
       ::_exit(127);
     }
@@ -104,6 +109,23 @@ ReplayRun run(const TempDir& folder, const fs::path& script,
 }
 
 }  // namespace
+
+ReplayRun runReplayClosing(const std::string& script, const std::vector<std::string>& options,
+                           const std::vector<int>& closed) {
+  ReplayRun result;
+  if (kProgram == nullptr) return result;
+  const TempDir folder;
+  const fs::path file = folder.file("script.txt");
+  std::ofstream(file, std::ios::binary) << script;
+  std::vector<std::string> args = options;
+  args.push_back(file.string());
+  const fs::path out = folder.file("out.txt");
+  const fs::path err = folder.file("err.txt");
+  result.status = runProgram(args, {}, {}, out, err, closed);
+  result.out = readFile(out);
+  result.err = readFile(err);
+  return result;
+}
 
 std::vector<std::string> ReplayRun::lines() const {
   std::vector<std::string> split;

@@ -39,5 +39,9 @@ ReplayRun runReplayFile(const std::string& script_file,
 // Runs the script text with standard output going to `trace_file` (a device such as /dev/full,
 // where every write fails) instead of being kept: `out` stays empty.
 ReplayRun runReplayTracingTo(const std::string& script, const std::string& trace_file);
+// Runs the script text with the standard descriptors in `closed` (0, 1, 2) closed, as a shell's
+// `<&-`, `>&-` and `2>&-` start it; what goes to one that is open is kept as usual.
+ReplayRun runReplayClosing(const std::string& script, const std::vector<std::string>& options,
+                           const std::vector<int>& closed);
 
 }  // namespace testing_world
