@@ -450,6 +450,15 @@ TEST_F(PackCheckTest, AFolderTreeTooDeepToWalkIsOneRowAndNoFalseVerdict) {
                                 [](const Row& r) { return r.status == Status::Skipped; });
   EXPECT_EQ(row->kind, "folder");
   EXPECT_NE(row->detail.find("more than 16 folders deep"), std::string::npos) << row->detail;
+
+  // The walk keeps one folder open at a time: few open files allowed changes no verdict.
+  const CommandRun limited =
+      runShell("ulimit -n 40 && " + std::string(HO_PROGRAM) + " check-pack '" + dir + "' --json");
+  EXPECT_EQ(limited.status, 0) << limited.out;
+  const nlohmann::json json = nlohmann::json::parse(limited.out, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << limited.out;
+  EXPECT_EQ(json["problems"], 0);
+  EXPECT_EQ(json["skipped"], 1);
 }
 
 // The player says nothing about a good pack, counts the problems of a bad one in one line
