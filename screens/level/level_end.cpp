@@ -78,6 +78,11 @@ void storeAndFlush(const char* key, int value) {
 
 }  // namespace
 
+bool LevelScene::settle_end(End end) {
+  if (end_ == End::None) end_ = end;
+  return end_ == end;
+}
+
 void LevelScene::end_play() {
   setTouchEnabled(false);
   level_ended_ = true;
@@ -111,7 +116,7 @@ int LevelScene::keep_best_score() {
 }
 
 void LevelScene::record_completion_on_leaving() {
-  if (found_count != kObjects || completion_recorded_) return;
+  if (end_ != End::Complete || completion_recorded_) return;
   completion_recorded_ = true;
   grant_bonus_hint();
   unlock_next_level();
@@ -119,6 +124,8 @@ void LevelScene::record_completion_on_leaving() {
 }
 
 void LevelScene::level_complete() {
+  // One level, one end: a play already lost, or already showing its overlay, stays so.
+  if (level_ended_ || !settle_end(End::Complete)) return;
   completion_recorded_ = true;
   grant_bonus_hint();
   screens::playEffect("Level complete.mp3");
@@ -163,6 +170,7 @@ void LevelScene::award_stars() {
 }
 
 void LevelScene::gameover() {
+  if (level_ended_ || !settle_end(End::GameOver)) return;
   screens::playEffect("Level fail.mp3");
   end_play();
   screens::levelBuilder(*this).build(kGameOverOverlay);

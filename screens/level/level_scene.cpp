@@ -176,9 +176,14 @@ int LevelScene::target_index() const {
 }
 
 void LevelScene::check_level_end() {
-  // A request for a run that is still pending neither adds a run nor moves the first one.
-  if (found_count == kObjects) scheduleOnce(&LevelScene::level_complete, kEndDelaySeconds);
-  if (score == kFailScore) scheduleOnce(&LevelScene::gameover, kEndDelaySeconds);
+  // Only the first trigger schedules an end. One tap cannot both find the tenth object and
+  // leave the score at -25 as the first trigger (from above, the score reaches -25 by a miss),
+  // so the order of the two tests decides nothing.
+  if (found_count == kObjects && settle_end(End::Complete)) {
+    scheduleOnce(&LevelScene::level_complete, kEndDelaySeconds);
+  } else if (score == kFailScore && settle_end(End::GameOver)) {
+    scheduleOnce(&LevelScene::gameover, kEndDelaySeconds);
+  }
 }
 
 void LevelScene::touchesMoved(const std::vector<engine::Touch>& touches) {

@@ -173,6 +173,13 @@ class LevelScene : public engine::Layer {
   void float_label(engine::Label*& field, const char* text, engine::Color3B color);
 
   // Level-end helpers.
+  // A play has one end, fixed by the first of its triggers (the tenth find, the score
+  // reaching -25, the clock reaching 00:00); a later trigger changes neither the end nor the
+  // moment its overlay opens.
+  enum class End { None, Complete, GameOver };
+  // Fixes the play's end as `end` unless another one is fixed already; true when `end` is
+  // the play's end.
+  bool settle_end(End end);
   void end_play();
   void award_stars();
   // What a completion records, each value written and flushed: a bonus hint (levels 2 to 9),
@@ -186,6 +193,7 @@ class LevelScene : public engine::Layer {
   void record_completion_on_leaving();
 
   const screens::LevelSpec& spec_;
+  End end_ = End::None;
   bool level_ended_ = false;
   bool leaving_ = false;
   bool completion_recorded_ = false;

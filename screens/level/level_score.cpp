@@ -24,7 +24,14 @@ void LevelScene::timer() {
   time_sec = time_left % 60;
   time_min = (time_left / 60) % 60;
   timer_label->setString(screens::clockText(time_min, time_sec));
-  if (time_min == 0 && time_sec == 0) gameover();
+  if (time_min != 0 || time_sec != 0) return;
+  if (settle_end(End::GameOver) && !isScheduled(&LevelScene::gameover)) {
+    gameover();
+  } else {
+    // The clock ran out while an end decided earlier waits for its overlay: that end stands
+    // and opens when it is due; the clock stops at 00:00.
+    unschedule(&LevelScene::timer);
+  }
 }
 
 void LevelScene::float_label(engine::Label*& field, const char* text, engine::Color3B color) {

@@ -112,10 +112,10 @@ class PackManifestTest : public ::testing::Test {
     tap(node("level_cards[0]"));
   }
   // A level with every overlay: a hint, a miss, a find, the sound switch, the pause overlay,
-  // then both end overlays and the way home.
+  // the level-complete overlay and the way home; then a second play of it that ends in the
+  // game-over overlay (a play has one end).
   void tourLevel(int n) {
-    show(screens::levelScene(n));
-    auto* level = dynamic_cast<LevelScene*>(engine::director().runningScene()->layer());
+    LevelScene* level = showLevel(n);
     ASSERT_NE(level, nullptr);
     tap(level->hint_btn);
     frames(90);
@@ -127,10 +127,19 @@ class PackManifestTest : public ::testing::Test {
     tap(level->pause_btn);
     level->pause_play();
     level->level_complete();
+    frames(2);
+    level->home();
+    frames(2);
+    level = showLevel(n);
+    ASSERT_NE(level, nullptr);
     level->gameover();
     frames(2);
     level->home();
     frames(2);
+  }
+  LevelScene* showLevel(int n) {
+    show(screens::levelScene(n));
+    return dynamic_cast<LevelScene*>(engine::director().runningScene()->layer());
   }
 
   engine::HeadlessBackend backend_;

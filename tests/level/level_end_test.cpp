@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 
@@ -32,13 +34,13 @@ void PrintTo(const Recorded& r, std::ostream* os) {
       << r.best_writes << " and " << r.hint_writes << " writes)";
 }
 
-enum class Leave { NotBeforeTheOverlay, PauseHome, PauseRestart, GameOverHome };
+enum class Leave { NotBeforeTheOverlay, PauseHome, PauseRestart, TimeOutThenOverlayHome };
 
 class LevelEndTest : public LevelTest {
  protected:
   // A play of level n whose tenth find comes last, after one miss (the score is 95, and 90 for
-  // the play lost on time, which also misses on the clock's last second), left either after its
-  // level-complete overlay or within the half second before it.
+  // the play whose clock runs out before its overlay, which also misses on the clock's last
+  // second), left either after its level-complete overlay or within the half second before it.
   Recorded playAndLeave(int n, Leave leave) {
     resetProgressGlobals();
     LVL1_SCORE = LVL2_SCORE = LVL9_SCORE = LVL10_SCORE = 60;
@@ -47,7 +49,7 @@ class LevelEndTest : public LevelTest {
     LevelScene* l = start(n);
     for (int i = 0; i < 9; ++i) findTarget();
     miss();
-    if (leave == Leave::GameOverHome) {
+    if (leave == Leave::TimeOutThenOverlayHome) {
       // The clock runs out between the tenth find and its overlay.
       world().frames(119 * 60 + 40 - world().director().frames());
       miss();
@@ -64,12 +66,14 @@ class LevelEndTest : public LevelTest {
         world().tapNode(l->pause_btn);
         world().tapNode(leave == Leave::PauseHome ? l->pause_home_item : l->pause_restart_item);
         break;
-      case Leave::GameOverHome:
-        while (l->go_shade == nullptr) world().frames(1);
-        world().tapNode(l->go_home_item);
+      case Leave::TimeOutThenOverlayHome:
+        world().advance(0.5);
+        EXPECT_EQ(l->go_shade, nullptr);
+        world().tapNode(l->lc_home_item);
         break;
     }
-    EXPECT_EQ(l->lc_shade == nullptr, leave != Leave::NotBeforeTheOverlay);
+    EXPECT_EQ(l->lc_shade == nullptr,
+              leave != Leave::NotBeforeTheOverlay && leave != Leave::TimeOutThenOverlayHome);
     EXPECT_EQ(replacements().size(), 1u);
     world().advance(1.1);
     const int* unlock = progress::unlockGlobal(n + 1);
@@ -266,64 +270,172 @@ TEST_F(LevelEndTest, ScoreOfMinusTwentyFiveEndsThePlay) {
   EXPECT_EQ(LVL9_UNLOCK, 0);
 }
 
-// Misses in the half second after the tenth find lower the grade; reaching -25 in it builds
-// both overlays, the game-over one on top.
+// Misses in the half second after the tenth find lower the grade.
 TEST_F(LevelEndTest, MissesWhileCompletionIsPending) {
-  {
-    LevelScene* l = start(1);
-    findAll();
-    for (int i = 0; i < 7; ++i) miss();
-    world().advance(1.5);
-    ASSERT_NE(l->lc_shade, nullptr);
-    EXPECT_EQ(l->score, 65);
-    EXPECT_EQ(grownStars(l), 2);
-    EXPECT_EQ(LVL1_SCORE, 65);
+  LevelScene* l = start(1);
+  findAll();
+  for (int i = 0; i < 7; ++i) miss();
+  world().advance(1.5);
+  ASSERT_NE(l->lc_shade, nullptr);
+  EXPECT_EQ(l->score, 65);
+  EXPECT_EQ(grownStars(l), 2);
+  EXPECT_EQ(LVL1_SCORE, 65);
+}
+
+// One level, one end: the first trigger (the tenth find, the score reaching -25, the clock
+// reaching 00:00) decides which overlay opens and when; a later trigger opens nothing.
+class OneEndTest : public LevelEndTest {
+ protected:
+  // Frames from a level's start to the tick that shows 00:00, from a probe play of level n.
+  int framesToTimeOut(int n) {
+    startWorld();
+    LevelScene* probe = start(n);
+    const auto from = world().director().frames();
+    while (probe->time_left > 0) world().frames(1);
+    return static_cast<int>(world().director().frames() - from);
   }
-  resetProgressGlobals();
-  startWorld();
-  LevelScene* l = start(5);
-  for (int i = 0; i < 9; ++i) findTarget();
-  for (int i = 0; i < 20; ++i) miss();
-  findTarget();
-  ASSERT_EQ(l->score, 0);
-  for (int i = 0; i < 5; ++i) miss();
-  ASSERT_EQ(l->score, -25);
-  world().advance(1);
-  ASSERT_NE(l->lc_shade, nullptr);
-  ASSERT_NE(l->go_shade, nullptr);
-  const auto& kids = l->children();
-  auto index = [&](const engine::Node* n) {
-    for (std::size_t i = 0; i < kids.size(); ++i) {
-      if (kids[i].get() == n) return i;
-    }
-    return kids.size();
+  // Runs frames until `frames` have passed since the level started at `from`.
+  void runUntil(std::uint64_t from, int frames) {
+    world().frames(static_cast<int>(from + frames - world().director().frames()));
+  }
+  // Overlay frames built in the running level, by node name.
+  int built(const char* name) {
+    int n = 0;
+    for (const auto& child : level()->children()) n += child->name() == name ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(OneEndTest, TheFirstTriggerDecidesTheEnd) {
+  enum class Play {
+    MissToMinus25InTheTimeOutFrame,
+    MissToMinus25JustBeforeTheTimeOut,
+    TimeOutThenMissToMinus25,
+    TenthFindThenTimeOut,
+    TenthFindThenMissesToMinus25,
+    MissesToMinus25ThenTenthFind,
   };
-  EXPECT_LT(index(l->lc_frame), index(l->go_shade));
-  EXPECT_EQ(grownStars(l), 0);
-  EXPECT_EQ(LVL6_UNLOCK, 1);
-  EXPECT_EQ(LVL5_SCORE, 0);
-  EXPECT_EQ(HINTS, 1);
+  const struct {
+    Play play;
+    const char* name;
+    bool completed;  // the level-complete overlay opens, else the game-over one
+    int score;       // the score behind the overlay
+  } cases[] = {
+      {Play::MissToMinus25InTheTimeOutFrame, "a miss reaches -25 as the clock reaches 00:00", false,
+       -25},
+      {Play::MissToMinus25JustBeforeTheTimeOut, "a miss reaches -25 0.2 s before 00:00", false,
+       -25},
+      {Play::TimeOutThenMissToMinus25, "the clock runs out before a miss would reach -25", false,
+       -20},
+      {Play::TenthFindThenTimeOut, "the clock runs out 0.35 s after the tenth find", true, 100},
+      {Play::TenthFindThenMissesToMinus25, "misses reach -25 after the tenth find", true, -25},
+      {Play::MissesToMinus25ThenTenthFind, "the tenth find comes after a miss reached -25", false,
+       -15},
+  };
+  constexpr int kLevel = 2;
+  const int time_out = framesToTimeOut(kLevel);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetProgressGlobals();
+    startWorld();
+    LevelScene* l = start(kLevel);
+    const auto from = world().director().frames();
+    switch (c.play) {
+      case Play::MissToMinus25InTheTimeOutFrame:
+        for (int i = 0; i < 4; ++i) miss();
+        runUntil(from, time_out - 1);
+        // The touch is delivered first in the frame, then the tick shows 00:00.
+        world().touch(engine::TouchPhase::Began, emptyPoint());
+        world().frames(1);
+        ASSERT_EQ(l->score, -25);
+        ASSERT_EQ(l->time_left, 0);
+        world().touch(engine::TouchPhase::Ended, emptyPoint());
+        world().frames(1);
+        break;
+      case Play::MissToMinus25JustBeforeTheTimeOut:
+        for (int i = 0; i < 4; ++i) miss();
+        runUntil(from, time_out - 14);
+        miss();
+        ASSERT_EQ(l->time_left, 1);
+        break;
+      case Play::TimeOutThenMissToMinus25:
+        for (int i = 0; i < 4; ++i) miss();
+        runUntil(from, time_out);
+        miss();
+        break;
+      case Play::TenthFindThenTimeOut:
+        for (int i = 0; i < 9; ++i) findTarget();
+        runUntil(from, time_out - 22);
+        findTarget();
+        world().advance(0.4);
+        ASSERT_EQ(l->time_left, 0);
+        break;
+      case Play::TenthFindThenMissesToMinus25:
+        for (int i = 0; i < 9; ++i) findTarget();
+        for (int i = 0; i < 20; ++i) miss();
+        findTarget();
+        ASSERT_EQ(l->score, 0);
+        for (int i = 0; i < 5; ++i) miss();
+        break;
+      case Play::MissesToMinus25ThenTenthFind:
+        for (int i = 0; i < 9; ++i) findTarget();
+        for (int i = 0; i < 23; ++i) miss();
+        ASSERT_EQ(l->score, -25);
+        findTarget();
+        ASSERT_EQ(l->found_count, LevelScene::kObjects);
+        break;
+    }
+    world().advance(2);
+    EXPECT_EQ(built("lc_frame"), c.completed ? 1 : 0);
+    EXPECT_EQ(built("go_frame"), c.completed ? 0 : 1);
+    EXPECT_EQ(countEffect("Level complete.mp3"), c.completed ? 1 : 0);
+    EXPECT_EQ(countEffect("Level fail.mp3"), c.completed ? 0 : 1);
+    EXPECT_EQ(l->score, c.score);
+    EXPECT_GE(l->time_left, 0);
+    EXPECT_EQ(LVL3_UNLOCK, c.completed ? 1 : 0);
+    EXPECT_EQ(HINTS, c.completed ? 1 : 0);
+    EXPECT_EQ(LVL2_SCORE, c.completed ? std::max(c.score, 0) : 0);
+  }
 }
 
-// The clock runs out in the half second before the completion: game over first, then the
-// completion, whose steps still take effect.
-TEST_F(LevelEndTest, ClockRunningOutBeforeAPendingCompletion) {
-  LevelScene* l = start(2);
+// The overlay of the end decided first opens at its own time: 0.5 s after the miss that left
+// the score at -25, even when the clock reaches 00:00 meanwhile; the clock stops there.
+TEST_F(OneEndTest, APendingGameOverOpensHalfASecondAfterItsMiss) {
+  const int time_out = framesToTimeOut(3);
+  startWorld();
+  LevelScene* l = start(3);
+  const auto from = world().director().frames();
+  for (int i = 0; i < 4; ++i) miss();
+  runUntil(from, time_out - 14);
+  miss();  // the overlay is due 30 frames after the frame the touch began in
+  world().frames(28);
+  EXPECT_EQ(l->time_left, 0);
+  EXPECT_EQ(l->go_shade, nullptr);
+  EXPECT_FALSE(l->isScheduled(&LevelScene::timer));
+  world().frames(1);
+  EXPECT_NE(l->go_shade, nullptr);
+}
+
+// Leaving while a game over is pending records no completion, although all ten objects are
+// found by then.
+TEST_F(OneEndTest, LeavingBeforeAPendingGameOverRecordsNothing) {
+  LevelScene* l = start(4);
   for (int i = 0; i < 9; ++i) findTarget();
-  world().frames(119 * 60 + 40 - world().director().frames());
+  for (int i = 0; i < 23; ++i) miss();
   findTarget();
-  world().advance(1);
-  ASSERT_NE(l->go_shade, nullptr);
-  ASSERT_NE(l->lc_shade, nullptr);
-  EXPECT_EQ(effects().back(), "Level complete.mp3");
-  EXPECT_EQ(LVL3_UNLOCK, 1);
-  EXPECT_EQ(LVL2_SCORE, 100);
-  EXPECT_EQ(HINTS, 1);
+  world().tapNode(l->pause_btn);
+  world().tapNode(l->pause_home_item);
+  world().advance(1.1);
+  EXPECT_EQ(replacements(), std::vector<std::string>{"Level_Screen"});
+  EXPECT_EQ(LVL4_SCORE, 0);
+  EXPECT_EQ(LVL5_UNLOCK, 0);
+  EXPECT_EQ(HINTS, 0);
+  EXPECT_TRUE(storeWrites(progress::kHintsKey).empty());
 }
 
-// Leaving in the half second before the level-complete overlay (through the pause overlay, or
-// the game-over overlay of a clock that ran out meanwhile) records the completion as the
-// overlay would have: best score, unlock and bonus hint, once each.
+// Leaving in the half second before the level-complete overlay (through the pause overlay)
+// records the completion as the overlay would have: best score, unlock and bonus hint, once
+// each; a clock that runs out meanwhile changes nothing of it.
 TEST_F(LevelEndTest, APlayLeftBeforeItsOverlayIsRecordedAsTheOverlayWouldHave) {
   for (int n : {1, 2, 9, 10}) {
     const Recorded overlay = playAndLeave(n, Leave::NotBeforeTheOverlay);
@@ -333,9 +445,9 @@ TEST_F(LevelEndTest, APlayLeftBeforeItsOverlayIsRecordedAsTheOverlayWouldHave) {
     for (Leave leave : {Leave::PauseHome, Leave::PauseRestart}) {
       EXPECT_EQ(playAndLeave(n, leave), overlay) << "level " << n;
     }
-    Recorded lost_on_time = overlay;
-    lost_on_time.best = 90;
-    EXPECT_EQ(playAndLeave(n, Leave::GameOverHome), lost_on_time) << "level " << n;
+    Recorded timed_out = overlay;
+    timed_out.best = 90;
+    EXPECT_EQ(playAndLeave(n, Leave::TimeOutThenOverlayHome), timed_out) << "level " << n;
   }
 }
 

@@ -96,7 +96,7 @@ std::vector<std::string> PlayInvariants::check(const Json& dump) {
   Change change = Change::None;
   int left_level = 0;
   if (new_scene_) {
-    if (in_level_ && play_.tenth_find_at >= 0 && !play_.completed) {
+    if (in_level_ && play_.tenth_find_at >= 0 && !play_.completed && play_.end != End::GameOver) {
       change = Change::LeftBeforeOverlay;
       left_level = play_.level;
     }
@@ -232,45 +232,72 @@ void PlayInvariants::checkLevel(const Json& dump, int level, std::vector<std::st
     broken.push_back(where + text("the score moved from %.0f to %.0f behind an overlay",
                                   play_.frozen_score, score));
 
-  // The triggers, first seen.
+  // The triggers, first seen; the first one decides the play's end. Only the tenth find and
+  // the clock can first show in one dump (the line's tap and its last tick), and then the
+  // dumps cannot tell which came first: the overlay that opens says.
+  const bool decided_before = play_.end != End::None;
   if (found_count == kObjects && play_.tenth_find_at < 0) play_.tenth_find_at = t;
   if (score <= kFailScore && play_.fail_score_at < 0) {
     if (score != kFailScore)
       broken.push_back(where + text("the score fell to %.0f without passing -25", score));
     play_.fail_score_at = t;
   }
+  if (time_left == 0 && play_.time_out_at < 0) play_.time_out_at = t;
+  if (!decided_before) {
+    const bool by_find = play_.tenth_find_at >= 0;
+    const bool to_lose = play_.fail_score_at >= 0 || play_.time_out_at >= 0;
+    if (by_find && to_lose) {
+      play_.end = End::Unsure;
+    } else if (by_find) {
+      play_.end = End::Complete;
+    } else if (to_lose) {
+      play_.end = End::GameOver;
+    }
+    // A play lost first on time opens its overlay within the tick that shows 00:00.
+    play_.lost_on_time = to_lose && play_.fail_score_at < 0;
+  }
+  if (play_.end == End::Unsure && (completed || game_over))
+    play_.end = completed ? End::Complete : End::GameOver;
   const double due = kOverlayDelaySeconds + kSlackSeconds;
   const double early = kOverlayDelaySeconds - kSlackSeconds;
+
+  if (completed && game_over) broken.push_back(where + "both level-end overlays are open");
+  if (completed && play_.end == End::GameOver)
+    broken.push_back(where + "the level-complete overlay opened in a play lost first");
+  if (game_over && play_.end == End::Complete)
+    broken.push_back(where + "the game-over overlay opened in a play whose tenth find came first");
 
   if (completed && !play_.completed) {
     if (play_.tenth_find_at < 0 || t - play_.tenth_find_at < early)
       broken.push_back(where +
                        "the level-complete overlay opened before 0.5 s after the tenth find");
-    if (!play_.game_over) play_.frozen_score = score;
+    play_.frozen_score = score;
     change = Change::Completion;
     ++tally_.completed[level];
   }
   if (game_over && !play_.game_over) {
-    if (time_left == 0) {
+    if (play_.lost_on_time) {
       ++tally_.lost_on_time;
     } else {
       ++tally_.lost_on_score;
       if (play_.fail_score_at < 0 || t - play_.fail_score_at < early)
         broken.push_back(where +
-                         "the game-over overlay opened with no time-out and not 0.5 s "
+                         "the game-over overlay opened with no time-out first and not 0.5 s "
                          "after the score reached -25");
     }
-    if (!play_.completed) play_.frozen_score = score;
+    play_.frozen_score = score;
   }
-  if (time_left == 0 && !game_over) broken.push_back(where + "the clock ran out with no overlay");
-  if (play_.tenth_find_at >= 0 && !completed && t > play_.tenth_find_at + due)
+  if (play_.end == End::GameOver && play_.lost_on_time && !game_over)
+    broken.push_back(where + "the clock ran out with no overlay");
+  if (play_.end == End::Complete && !completed && t > play_.tenth_find_at + due)
     broken.push_back(where + "no level-complete overlay 0.5 s after the tenth find");
-  if (score <= kFailScore && !game_over && t > play_.fail_score_at + due)
+  if (play_.end == End::Unsure && t > play_.tenth_find_at + due)
+    broken.push_back(where + "no level-end overlay 0.5 s after the tenth find");
+  if (play_.end == End::GameOver && !play_.lost_on_time && !game_over &&
+      t > play_.fail_score_at + due)
     broken.push_back(where + text("the score is %.0f more than 0.5 s after it reached -25, and "
                                   "no game-over overlay",
                                   score));
-  if (play_.fail_score_at >= 0 && !game_over && t > play_.fail_score_at + due)
-    broken.push_back(where + "no game-over overlay 0.5 s after the score reached -25");
 
   play_.completed = completed;
   play_.game_over = game_over;

@@ -23,11 +23,12 @@ struct PlayTally {
 // The rules every dump of a played game must keep, checked dump by dump from what the dumps
 // show, independently of the game's code:
 // - the scene is one of the eleven screens;
-// - in a level: the score is a multiple of 5, and at or below -25 only in the half second
-//   before the game-over overlay opens; the clock within 0..120 and never rising; `found` and
-//   `active` follow the find order (`found_count` objects found, the next one active); each
-//   level-end overlay opens half a second after its trigger, and once one is open the score
-//   stands still;
+// - in a level: the score is a multiple of 5 and passes -25 on its way lower; the clock
+//   within 0..120 and never rising; `found` and `active` follow the find order (`found_count`
+//   objects found, the next one active); the first trigger (the tenth find, the score at
+//   -25, the clock at 00:00) decides the play's one end, whose overlay opens half a second
+//   after its find or score trigger (within the tick that shows 00:00 when the clock came
+//   first); the other overlay never opens, and once one is open the score stands still;
 // - progress: best scores within 0..100 and never falling, unlock flags 0 or 1 and never going
 //   back, the hint counter never falling (it stops at the largest int); they change only when
 //   a level completes, and then as the level-complete overlay records it, also when the level
@@ -59,6 +60,13 @@ class PlayInvariants {
     int hints = 0;
     bool operator==(const Progress&) const = default;
   };
+  // The end a play is headed for, fixed by its first trigger.
+  enum class End {
+    None,
+    Complete,
+    GameOver,
+    Unsure,  // the tenth find and the clock's 00:00 first showed in one dump
+  };
   // One play of one level, from its scene's first dump on.
   struct LevelPlay {
     int level = 0;
@@ -66,6 +74,9 @@ class PlayInvariants {
     int time_left = 120;
     double fail_score_at = -1;  // first dump showing the score at -25
     double tenth_find_at = -1;  // first dump showing ten objects found
+    double time_out_at = -1;    // first dump showing the clock at 00:00
+    End end = End::None;
+    bool lost_on_time = false;  // the clock ran out before any other trigger
     bool completed = false;     // the level-complete overlay is open
     bool game_over = false;     // the game-over overlay is open
     int frozen_score = 0;       // the score when the first overlay opened
