@@ -8,8 +8,13 @@
 // answer carries validators (ETag, Last-Modified) and answers a matching conditional request
 // with 304 and no body. Files with a content fingerprint in their name (NAME.<12 hex>.EXT) are
 // cached for good; every other file is revalidated on each use, so a new build shows at once.
-import { createReadStream } from "node:fs";
-import { stat } from "node:fs/promises";
+//
+// Only files that really lie inside the root are served: a symbolic link is followed only
+// when its target is inside the root too. Connections do not stay open for ever: an idle
+// keep-alive connection, one that sends its headers too slowly, a request that takes too
+// long and a socket that goes quiet are each closed after a bounded time.
+import { constants } from "node:fs";
+import { open, realpath } from "node:fs/promises";
 import { createServer } from "node:http";
 import path from "node:path";
 import { pipeline } from "node:stream";
@@ -41,6 +46,17 @@ const ENCODINGS = [
   { name: "br", suffix: ".br" },
   { name: "gzip", suffix: ".gz" },
 ];
+
+// How long a connection may stay open without progress, in milliseconds. A quiet socket is
+// one with nothing read or written; downloads that move stay open however long they take.
+export const DEFAULT_TIMEOUTS = {
+  keepAlive: 5_000,
+  headers: 10_000,
+  request: 30_000,
+  idleSocket: 30_000,
+  // How often the header and request deadlines are checked.
+  check: 1_000,
+};
 
 const FINGERPRINTED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 const FOREVER = "public, max-age=31536000, immutable";
@@ -75,13 +91,32 @@ export function acceptedEncodings(header) {
   return accepted;
 }
 
-async function fileInfo(file) {
+function isInside(root, file) {
+  const inside = path.relative(root, file);
+  return inside !== "" && !inside.startsWith("..") && !path.isAbsolute(inside);
+}
+
+// Opens a regular file that really lies inside `realRoot` (every link on its way resolved),
+// without blocking on a pipe or a device; resolves to { handle, info }, or null. The file is
+// opened by its resolved path, and a link put in its place since is not followed.
+async function openInRoot(realRoot, file) {
+  let real;
   try {
-    const info = await stat(file);
-    return info.isFile() ? info : null;
+    real = await realpath(file);
   } catch {
     return null;
   }
+  if (!isInside(realRoot, real)) return null;
+  let handle;
+  try {
+    handle = await open(real, constants.O_RDONLY | constants.O_NOFOLLOW | constants.O_NONBLOCK);
+    const info = await handle.stat();
+    if (info.isFile()) return { handle, info };
+  } catch {
+    // Not there any more, or not readable: not found.
+  }
+  await handle?.close().catch(() => {});
+  return null;
 }
 
 // The validator of one stored representation: its size and modification time.
@@ -100,27 +135,29 @@ function notModified(request, etag, info) {
   return Number.isFinite(since) && Math.floor(info.mtimeMs / 1000) * 1000 <= since;
 }
 
-async function handle(root, request, response) {
+async function handle(root, realRoot, request, response) {
   if (request.method !== "GET" && request.method !== "HEAD") {
     response.writeHead(405, { Allow: "GET, HEAD" }).end();
     return;
   }
   const file = resolveInRoot(root, request.url ?? "/");
-  const original = file ? await fileInfo(file) : null;
-  if (!file || !original || ENCODINGS.some((e) => file.endsWith(e.suffix))) {
+  const original =
+    file && !ENCODINGS.some((e) => file.endsWith(e.suffix)) ? await openInRoot(realRoot, file) : null;
+  if (!original) {
     response.writeHead(404, { "Content-Type": "text/plain; charset=utf-8" }).end("not found\n");
     return;
   }
-  let sent = { file, info: original, encoding: null };
+  let sent = { ...original, encoding: null };
   const accepted = acceptedEncodings(request.headers["accept-encoding"]);
   for (const encoding of ENCODINGS) {
     if (!accepted.has(encoding.name)) continue;
-    const info = await fileInfo(file + encoding.suffix);
-    if (info) {
-      sent = { file: file + encoding.suffix, info, encoding: encoding.name };
+    const copy = await openInRoot(realRoot, file + encoding.suffix);
+    if (copy) {
+      sent = { ...copy, encoding: encoding.name };
       break;
     }
   }
+  if (sent.handle !== original.handle) await original.handle.close().catch(() => {});
   const etag = entityTag(sent.info, sent.encoding);
   const headers = {
     "Content-Type": CONTENT_TYPES[path.extname(file).toLowerCase()] ?? "application/octet-stream",
@@ -130,6 +167,7 @@ async function handle(root, request, response) {
     Vary: "Accept-Encoding",
   };
   if (notModified(request, etag, sent.info)) {
+    await sent.handle.close().catch(() => {});
     response.writeHead(304, headers).end();
     return;
   }
@@ -137,19 +175,28 @@ async function handle(root, request, response) {
   headers["Content-Length"] = sent.info.size;
   response.writeHead(200, headers);
   if (request.method === "HEAD") {
+    await sent.handle.close().catch(() => {});
     response.end();
     return;
   }
-  // A file that fails while it is read (removed or cut short by a rebuild since its stat)
-  // ends this answer by closing its connection: the client sees a failed download, never a
-  // whole one, and the server goes on.
-  pipeline(createReadStream(sent.file), response, () => {});
+  // A file that fails while it is read (cut short by a rebuild since it was opened) ends this
+  // answer by closing its connection: the client sees a failed download, never a whole one,
+  // and the server goes on. The stream closes the file either way.
+  pipeline(sent.handle.createReadStream(), response, () => {});
 }
 
 // Serves `root`; resolves to { server, url, stats }, where stats counts the requests and the
 // bytes written to the network (headers and bodies) since the start or the last reset().
-export function startServer(root, port = 0) {
+// `timeouts` overrides some of DEFAULT_TIMEOUTS.
+export async function startServer(root, port = 0, timeouts = {}) {
   const absoluteRoot = path.resolve(root);
+  let realRoot;
+  try {
+    realRoot = await realpath(absoluteRoot);
+  } catch (error) {
+    throw new Error(`cannot open the folder ${root}: ${error.message}`);
+  }
+  const limits = { ...DEFAULT_TIMEOUTS, ...timeouts };
   const stats = {
     requests: 0,
     bytes: 0,
@@ -167,17 +214,29 @@ export function startServer(root, port = 0) {
     stats.bytes += written - (counted.get(socket) ?? 0);
     counted.set(socket, written);
   };
-  const server = createServer((request, response) => {
-    ++stats.requests;
-    const { socket } = request;
-    response.on("finish", () => count(socket));
-    handle(absoluteRoot, request, response).catch(() => {
-      if (!response.headersSent) response.writeHead(500);
-      response.end();
-    });
-  });
+  const server = createServer(
+    {
+      keepAliveTimeout: limits.keepAlive,
+      headersTimeout: limits.headers,
+      requestTimeout: limits.request,
+      connectionsCheckingInterval: limits.check,
+    },
+    (request, response) => {
+      ++stats.requests;
+      const { socket } = request;
+      response.on("finish", () => count(socket));
+      handle(absoluteRoot, realRoot, request, response).catch(() => {
+        if (!response.headersSent) response.writeHead(500);
+        response.end();
+      });
+    },
+  );
+  // A socket quiet for this long is destroyed (there is no "timeout" listener to keep it),
+  // also one that opened and never sent a byte.
+  server.setTimeout(limits.idleSocket);
   return new Promise((resolve, reject) => {
-    server.once("error", reject);
+    server.once("error", (error) =>
+      reject(new Error(`cannot listen on ${HOST}:${port}: ${error.message}`)));
     server.listen(port, HOST, () => {
       const { port: boundPort } = server.address();
       resolve({ server, url: `http://${HOST}:${boundPort}/`, stats });
@@ -212,7 +271,7 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   startServer(options.root, options.port).then(
     ({ url }) => console.log(`Serving ${options.root} at ${url}`),
     (error) => {
-      console.error(`serve: cannot listen on ${HOST}:${options.port}: ${error.message}`);
+      console.error(`serve: ${error.message}`);
       process.exit(1);
     },
   );
