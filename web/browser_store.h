@@ -11,8 +11,11 @@ namespace web {
 // IndexedDB has finished, and every store flush is followed by a sync back to IndexedDB, so
 // that progress survives a reload.
 //
-// When the first load fails, the store still works in memory for the session, but nothing is
-// synced back: a sync would make IndexedDB match the empty folder and wipe what it holds.
+// When the first load fails (or IndexedDB is missing, or does not answer in time), the store
+// still works in memory for the session, but nothing is synced back: a sync would make
+// IndexedDB match the empty folder and wipe what it holds. A sync that fails, is aborted or
+// does not answer in time counts as failed; the next flush syncs again, and no sync waits
+// behind one that never ends. The page is told whenever progress cannot be saved.
 // Once another tab has taken the game over, nothing is synced either: that tab's progress is
 // the one IndexedDB keeps.
 class BrowserStore : public engine::StoreObserver {
@@ -33,6 +36,9 @@ class BrowserStore : public engine::StoreObserver {
   long requested() const { return requested_; }
   long synced() const { return synced_; }
   long failures() const { return failures_; }
+  // Progress does not reach IndexedDB now: it is kept for the session only, or the latest
+  // sync failed.
+  bool cannotSave() const;
 
   // No sync after this one: another tab owns the progress now.
   void handOver() { state_ = State::HandedOver; }
@@ -48,6 +54,7 @@ class BrowserStore : public engine::StoreObserver {
   long requested_ = 0;
   long synced_ = 0;
   long failures_ = 0;
+  bool failing_ = false;  // the latest sync failed
 };
 
 // The one store of the page (the script's callbacks reach it).

@@ -76,6 +76,7 @@ void writeStore(JsonWriter& json, const HostStatus& host) {
     json.key("flushes").value(static_cast<double>(host.store->requested()));
     json.key("synced").value(static_cast<double>(host.store->synced()));
     json.key("sync_failures").value(static_cast<double>(host.store->failures()));
+    json.key("cannot_save").value(host.store->cannotSave());
   }
   json.key("values").beginObject();
   if (host.launched) {

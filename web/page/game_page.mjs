@@ -6,6 +6,7 @@ import { playInOneTab } from "./single_tab.mjs";
 
 const build = window.hoBuild;
 const statusLine = document.getElementById("status");
+const savingLine = document.getElementById("saving");
 const canvas = document.getElementById("canvas");
 const elsewhere = document.getElementById("elsewhere");
 const playHere = document.getElementById("play-here");
@@ -48,6 +49,11 @@ const Module = {
     window.gameState = () => JSON.parse(stateJson());
     Module._web_set_upright(upright ? 1 : 0);
     whenFirstFrame(installWorker);
+  },
+  // The store: progress cannot be saved now (the browser has no storage for it, or a save
+  // failed), or it can again.
+  onStoreSaving(cannotSave) {
+    savingLine.hidden = !cannotSave;
   },
   onAbort(reason) {
     statusLine.textContent = "The program stopped: " + reason;

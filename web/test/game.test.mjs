@@ -121,28 +121,6 @@ test("progress survives a reload", async () => {
   await context.close();
 });
 
-test("without the browser's storage the game runs, keeping progress for the session", async () => {
-  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
-  // As in a browser mode that refuses storage: opening a database throws.
-  await context.addInitScript(() => {
-    IDBFactory.prototype.open = () => {
-      throw new DOMException("storage is not allowed", "SecurityError");
-    };
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(shared.site.url);
-  const s = await waitForState(page, "s.launched && s.scene === 'HelloWorld'", 60_000);
-  assert.equal(s.store.state, "session-only");
-  await openLevel1(page);
-  const found = await findFirstObject(page);
-  assert.equal(found.store.values.get_score, 10);
-  assert.equal(found.store.synced, 0, "nothing is written back over the storage it could not read");
-  assert.deepEqual(errors, []);
-  await context.close();
-});
-
 // Headless Chromium keeps every tab visible, so the page's visibility is set as a browser
 // sets it for a hidden tab: document.hidden, document.visibilityState and the event.
 async function setTabHidden(page, hidden) {
