@@ -5,22 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game_app.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/layer.h"
+#include "engine/menu.h"
 #include "engine/particle_system.h"
 #include "engine/plist.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/texture_cache.h"
 #include "screens/level/level_catalogue.h"
 #include "screens/level/level_scene.h"
 #include "screens/level/levels.h"
@@ -30,6 +37,9 @@
 #include "tests/support/test_world.h"
 
 namespace {
+
+// A design point, rounded to whole units.
+using Place = std::pair<int, int>;
 
 // The headless backend, with every image and font request written down on the way.
 class RequestRecorder : public engine::ImageLoader, public engine::FontMetrics {
@@ -74,7 +84,7 @@ class PackManifestTest : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       engine::director().frame(testing_world::TestWorld::kFrame);
-      noteParticles(engine::director().runningScene());
+      noteNodes(engine::director().runningScene());
     }
   }
   void tap(const engine::Node* node) {
@@ -92,12 +102,30 @@ class PackManifestTest : public ::testing::Test {
     engine::director().replaceScene(std::move(scene));
     frames(150);  // the fade and the entrance animations
   }
-  void noteParticles(const engine::Node* root) {
+  // The particle files in use, and where every node stands: its centre in design units (the
+  // window is the design size), rounded as the manifest and the pack's page write them.
+  void noteNodes(const engine::Node* root) {
     if (root == nullptr) return;
+    const engine::Point at = testing_world::worldCenter(root);
+    const Place place{static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))};
+    places_.insert(place);
     if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(root)) {
       particle_files_.insert(particles->file());
+      file_places_[particles->file()].insert(place);
     }
-    for (const auto& child : root->children()) noteParticles(child.get());
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(root)) {
+      file_places_[sprite->texture()->name].insert(place);
+    }
+    if (auto* item = dynamic_cast<const engine::MenuItemImage*>(root)) {
+      file_places_[item->normalImage()->name].insert(place);
+    }
+    for (const auto& child : root->children()) noteNodes(child.get());
+  }
+
+  void tourEverything() {
+    tourTitle();
+    tourLevelSelect();
+    for (int n = 1; n <= screens::kLevelCount; ++n) tourLevel(n);
   }
 
   void tourTitle() {
@@ -148,12 +176,27 @@ class PackManifestTest : public ::testing::Test {
   // shutdown ends it.
   app::GameApp* app_ = nullptr;
   std::set<std::string> particle_files_;
+  std::set<Place> places_;
+  std::map<std::string, std::set<Place>> file_places_;
 };
 
+// The design points "(x, y)" a text names, in order.
+std::vector<Place> designPoints(const std::string& text) {
+  static const std::regex point(R"(\((-?[0-9]+), (-?[0-9]+)\))");
+  std::vector<Place> points;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), point);
+       it != std::sregex_iterator(); ++it) {
+    points.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+  }
+  return points;
+}
+
+std::string describe(Place p) {
+  return "(" + std::to_string(p.first) + ", " + std::to_string(p.second) + ")";
+}
+
 TEST_F(PackManifestTest, NamesEveryFileTheGameAsksForAndNoOther) {
-  tourTitle();
-  tourLevelSelect();
-  for (int n = 1; n <= 10; ++n) tourLevel(n);
+  tourEverything();
 
   std::set<std::string> requested = recorder_.images;
   requested.insert(particle_files_.begin(), particle_files_.end());
@@ -183,6 +226,32 @@ TEST_F(PackManifestTest, NamesEveryFileTheGameAsksForAndNoOther) {
                                                     screens::packManifest().fonts.end())));
   // The levels that hand the advertising unit to the platform read it from the settings file.
   EXPECT_FALSE(backend_.eventsOf("url").empty());
+}
+
+// The design points the manifest and the pack's page give are where the screens' layout rows
+// and actions put their nodes: a file's first point is where a node showing that file stood
+// during the tour, and every other point (a label on a frame, a button's place on another
+// overlay) is where some node stood.
+TEST_F(PackManifestTest, ItsDesignPointsAndThePagesAreWhereTheScreensPutTheirNodes) {
+  tourEverything();
+  for (const screens::PackFile& file : screens::packManifest().files) {
+    const std::vector<Place> points = designPoints(file.role);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      SCOPED_TRACE(file.name + ": " + file.role);
+      const std::set<Place>& where = i == 0 ? file_places_[file.name] : places_;
+      EXPECT_TRUE(where.count(points[i])) << describe(points[i]) << " is not where the game "
+                                          << (i == 0 ? "shows the file" : "puts a node");
+    }
+  }
+  std::ifstream in(std::string(HO_SOURCE_DIR) + "/docs/pack.md");
+  ASSERT_TRUE(in) << "docs/pack.md";
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    for (const Place& p : designPoints(line)) {
+      EXPECT_TRUE(places_.count(p)) << "docs/pack.md:" << number << ": " << describe(p)
+                                    << " is not where the game puts a node";
+    }
+  }
 }
 
 // The pack's page names every file the manifest holds: the fixed names one by one, the level
