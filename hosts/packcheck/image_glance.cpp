@@ -59,6 +59,30 @@ bool endsWell(const std::string& path, const char* format) {
   return false;
 }
 
+// For a PNG without its end marker: true when the file ends exactly after a whole chunk (so
+// only the end marker is missing), false when a chunk runs past the end of the file.
+bool pngChunksWhole(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool whole = false;
+  if (::fstat(fd, &info) == 0) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t at = 8;  // after the signature
+    // A real PNG has a few hundred chunks at most; the bound keeps a crafted file cheap.
+    for (int chunk = 0; chunk < 100000 && at + 8 <= size; ++chunk) {
+      std::uint8_t header[8];
+      if (::pread(fd, header, 8, static_cast<off_t>(at)) != 8) break;
+      const std::uint64_t length =
+          (std::uint64_t{header[0]} << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
+      at += 12 + length;  // length, type, data, CRC
+    }
+    whole = at == size;
+  }
+  ::close(fd);
+  return whole;
+}
+
 }  // namespace
 
 ImageGlance glanceImage(const std::string& path) {
@@ -113,6 +137,8 @@ ImageGlance glanceImage(const std::string& path) {
   }
   image.readable = true;
   image.cut_short = std::strcmp(image.format, "GIF") != 0 && !endsWell(path, image.format);
+  image.only_end_missing =
+      image.cut_short && std::strcmp(image.format, "PNG") == 0 && pngChunksWhole(path);
   return image;
 }
 

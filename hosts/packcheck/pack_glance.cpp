@@ -116,7 +116,8 @@ class Glance {
                   const std::vector<screens::SizeRule>& rules) {
     const ImageGlance& found = image(name);
     if (!found.readable) return problem(name, kind, screen, Status::Unreadable, found.problem);
-    if (found.cut_short)
+    // The desktop decodes a PNG that lacks only its end marker.
+    if (found.cut_short && !found.only_end_missing)
       return problem(name, kind, screen, Status::Unreadable, cutShortWords(found));
     const int w = static_cast<int>(found.size.width), h = static_cast<int>(found.size.height);
     std::string wrong;

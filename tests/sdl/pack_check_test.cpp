@@ -433,6 +433,8 @@ TEST_F(PackCheckTest, APngWithoutItsEndMarkerIsAProblemForTheBrowserBuild) {
   EXPECT_EQ(found[0]->file, "pause_btn.png");
   EXPECT_NE(found[0]->detail.find("is cut short"), std::string::npos) << found[0]->detail;
   EXPECT_TRUE(check(dir, packcheck::Target::Desktop).usable());
+  // The player, which decodes it, says nothing about it as it starts.
+  EXPECT_TRUE(packcheck::glancePack(dir).rows.empty()) << describe(packcheck::glancePack(dir));
 }
 
 // A tree far deeper than art is kept in: one row says where the walk stopped, and the files
