@@ -7,6 +7,7 @@
 #include "engine/layer.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "engine/texture_use.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -55,6 +56,13 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
 void Director::finishFade() {
   outgoing_.reset();
   fade_elapsed_ = 0;
+  releaseOutgoingTextures();
+}
+
+void Director::releaseOutgoingTextures() {
+  if (renderer_ == nullptr) return;
+  renderer_->releaseTexturesExcept(running_ ? textureIdsInUse(*running_)
+                                            : std::vector<std::uint64_t>());
 }
 
 void Director::addUpdatable(Node* node) {
@@ -83,8 +91,14 @@ void Director::frame(double dt) {
   scheduler_.update(dt, outgoing_.get());
 
   if (outgoing_ && fade_started_frame_ != frames_) {
+    const bool outgoing_drawn = fade_elapsed_ < kSceneFadeSeconds * 0.5;
     fade_elapsed_ += dt;
-    if (fade_elapsed_ + kTimeEpsilon >= kSceneFadeSeconds) finishFade();
+    if (fade_elapsed_ + kTimeEpsilon >= kSceneFadeSeconds) {
+      finishFade();
+    } else if (outgoing_drawn && fade_elapsed_ >= kSceneFadeSeconds * 0.5) {
+      // From the midpoint on the outgoing scene is not drawn again.
+      releaseOutgoingTextures();
+    }
   }
 
   in_frame_ = false;

@@ -35,7 +35,8 @@ inline constexpr double kNeverDue = std::numeric_limits<double>::infinity();
 //
 // Replacing a scene fades through black for 1.0 s. The new scene is entered at once (its
 // actions and timers run from the next frame) and is drawn from the fade's midpoint; the
-// outgoing scene is drawn until the midpoint. Its actions and particle emitters keep running,
+// outgoing scene is drawn until the midpoint, and then the renderer may let go of the
+// textures that only it drew with. Its actions and particle emitters keep running,
 // so a button's press feedback shows as the screen darkens, but its timers wait (and die with
 // it), so no game logic of a screen being left runs during the fade. No touches are
 // delivered during the fade; those queued are dropped. A replace requested during a fade
@@ -119,6 +120,9 @@ class Director {
  private:
   bool sceneChanging() const { return outgoing_ != nullptr || running_ == nullptr; }
   void finishFade();
+  // Lets the renderer release the textures that only the outgoing scene drew with: it is
+  // not drawn again once the fade is past its midpoint.
+  void releaseOutgoingTextures();
   void notify(const char* op);
   void present();
 

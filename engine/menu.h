@@ -25,6 +25,10 @@ class MenuItemImage : public Node {
   void activate();
   const Texture* normalImage() const { return normal_; }
   const char* kind() const override { return "MenuItemImage"; }
+  void appendTextures(std::vector<const Texture*>& out) const override {
+    out.push_back(normal_);
+    out.push_back(pressed_);
+  }
 
  protected:
   void draw(RenderList& list, const Transform& world) const override;

@@ -14,6 +14,7 @@ namespace engine {
 class Action;
 class RenderList;
 class Scene;
+struct Texture;
 
 // A timer's identity on its node: the callback it calls. Member-function timers use the bytes
 // of the member pointer, so asking twice for the same callback names the same timer.
@@ -127,6 +128,8 @@ class Node {
   virtual void update(double /*dt*/) {}
   // True while `update` may still change what the node draws.
   virtual bool isUpdating() const { return false; }
+  // Appends the textures this node itself draws with (its children's are theirs to add).
+  virtual void appendTextures(std::vector<const Texture*>& /*out*/) const {}
 
   // Appends this node and its visible descendants to the list, back to front.
   void visit(RenderList& list, const Transform& parent_world) const;

@@ -52,6 +52,9 @@ class ParticleSystem : public Node {
   void update(double dt) override;
   // Until emission has stopped and the last particle has died.
   bool isUpdating() const override { return emitter_.isActive() || emitter_.count() > 0; }
+  void appendTextures(std::vector<const Texture*>& out) const override {
+    if (texture_ != nullptr) out.push_back(texture_);
+  }
 
  protected:
   void draw(RenderList& list, const Transform& world) const override;

@@ -42,6 +42,9 @@ class Renderer {
   // Draws one frame. `window` is the drawing surface's size in pixels.
   virtual void render(const RenderList& list, Size window) = 0;
   virtual void rebuild(GraphicsStep step) = 0;
+  // A scene has gone: whatever the renderer keeps for textures other than `in_use` (Texture
+  // ids, sorted) may be released now. Nothing else draws them until a new scene asks again.
+  virtual void releaseTexturesExcept(const std::vector<std::uint64_t>& /*in_use*/) {}
 };
 
 class AudioDevice {

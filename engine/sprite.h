@@ -21,6 +21,7 @@ class Sprite : public Node {
   void setTexture(const std::string& file);
   const Texture* texture() const { return texture_; }
   const char* kind() const override { return "Sprite"; }
+  void appendTextures(std::vector<const Texture*>& out) const override { out.push_back(texture_); }
 
  protected:
   void draw(RenderList& list, const Transform& world) const override;

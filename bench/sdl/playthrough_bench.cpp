@@ -1,11 +1,13 @@
 // Peak memory of a scripted playthrough of all ten levels, drawn offscreen at 60 frames a
 // second: title, level select, each level's ten finds, its level-complete overlay and the
-// way back. Its own program, so the peak is the playthrough's alone.
+// way back. Its own program, so the peak is the playthrough's alone: the most the heap held
+// at once (every allocation of the process, the libraries' too) and the resident set.
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/sdl/game_driver.h"
+#include "bench/sdl/heap_counter.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ double peakResidentMegabytes() {
 
 void BM_AllTenLevelsPeakMemory(benchmark::State& state) {
   int completed = 0;
+  bench_sdl::resetHeapPeak();
   for (auto _ : state) {
     bench_sdl::GameDriver driver(/*audio=*/true);
     for (int level = 1; level <= 10; ++level) {
@@ -29,6 +32,8 @@ void BM_AllTenLevelsPeakMemory(benchmark::State& state) {
     }
   }
   state.counters["levels_completed"] = completed;
+  state.counters["peak_heap_MiB"] =
+      static_cast<double>(bench_sdl::heapPeakBytes()) / (1024.0 * 1024.0);
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 BENCHMARK(BM_AllTenLevelsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -88,8 +88,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     error = SDL_GetError();
     return nullptr;
   }
-  backend->renderer_ = std::make_unique<SdlRenderer>(
-      backend->sdl_renderer_, backend->images_, backend->fonts_, options.target == Target::Window);
+  backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdl_renderer_, backend->fonts_,
+                                                     options.target == Target::Window);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(backend->sdl_renderer_, &info) == 0 &&
       (info.flags & SDL_RENDERER_SOFTWARE) != 0) {

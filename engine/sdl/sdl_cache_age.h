@@ -10,8 +10,8 @@ namespace engine::sdl {
 // released. Frames the director skipped because nothing changed count too.
 class CacheAge {
  public:
-  static constexpr std::uint64_t kUnusedFrames = 120;  // two seconds at 60 frames a second
-  static constexpr std::uint64_t kSweepFrames = 60;
+  static constexpr std::uint64_t kUnusedFrames = 30;  // half a second at 60 frames a second
+  static constexpr std::uint64_t kSweepFrames = 15;
 
   // True when a sweep is due in `frame`, which then counts as the last sweep. Frame numbers
   // restart with a new engine: a frame before the last sweep makes one due.

@@ -7,15 +7,7 @@
 
 namespace engine::sdl {
 
-SdlImageLoader::~SdlImageLoader() {
-  for (auto& [path, surface] : decoded_) SDL_FreeSurface(surface);
-}
-
 namespace {
-
-std::size_t bytesOf(const SDL_Surface* surface) {
-  return static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
-}
 
 // Decodes bytes whose header was checked; null when SDL_image cannot.
 SDL_Surface* decodeChecked(const std::vector<std::uint8_t>& bytes) {
@@ -45,34 +37,11 @@ SDL_Surface* SdlImageLoader::decodeFile(const std::string& path, Size& claimed, 
 }
 
 ImageRead SdlImageLoader::imageSize(const std::string& path, Size& out) {
-  auto found = decoded_.find(path);
-  if (found != decoded_.end()) {
-    out = {static_cast<float>(found->second->w), static_cast<float>(found->second->h)};
-    return ImageRead::Ok;
-  }
-  ImageRead read;
+  std::vector<std::uint8_t> bytes;
   std::string problem;
+  if (!readRegularFile(path, kMaxImageFileBytes, bytes, problem)) return ImageRead::Unreadable;
   // The texture cache logs the fallback, with the size a refused header claims.
-  SDL_Surface* surface = decodeFile(path, out, read, problem);
-  if (surface == nullptr) return read;
-  out = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
-  keep(path, surface);
-  return ImageRead::Ok;
-}
-
-void SdlImageLoader::keep(const std::string& path, SDL_Surface* surface) {
-  decoded_[path] = surface;
-  order_.push_back(path);
-  kept_bytes_ += bytesOf(surface);
-  // The newest is always kept: it is about to be drawn.
-  while ((decoded_.size() > kKeepDecoded || kept_bytes_ > kKeepDecodedBytes) && order_.size() > 1) {
-    auto oldest = decoded_.find(order_.front());
-    order_.pop_front();
-    if (oldest == decoded_.end()) continue;  // already taken
-    kept_bytes_ -= bytesOf(oldest->second);
-    SDL_FreeSurface(oldest->second);
-    decoded_.erase(oldest);
-  }
+  return readImageHeader(bytes, out);
 }
 
 ImageRead SdlImageLoader::imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) {
@@ -85,20 +54,7 @@ ImageRead SdlImageLoader::imageSizeFromMemory(const std::vector<std::uint8_t>& b
   return ImageRead::Ok;
 }
 
-SDL_Surface* SdlImageLoader::takeDecoded(const std::string& path) {
-  auto found = decoded_.find(path);
-  if (found != decoded_.end()) {
-    SDL_Surface* surface = found->second;
-    kept_bytes_ -= bytesOf(surface);
-    decoded_.erase(found);
-    for (auto it = order_.begin(); it != order_.end(); ++it) {
-      if (*it == path) {
-        order_.erase(it);
-        break;
-      }
-    }
-    return surface;
-  }
+SDL_Surface* SdlImageLoader::decode(const std::string& path) {
   ImageRead read;
   std::string problem;
   Size claimed;

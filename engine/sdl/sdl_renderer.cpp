@@ -45,9 +45,8 @@ bool touches(const SDL_FRect& dst, float rotation, const SDL_FRect& visible) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlImageLoader& images, FontMap& fonts,
-                         bool present)
-    : renderer_(renderer), fonts_(fonts), present_(present), textures_(renderer, images) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontMap& fonts, bool present)
+    : renderer_(renderer), fonts_(fonts), present_(present), textures_(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [key, entry] : text_) SDL_DestroyTexture(entry.texture);

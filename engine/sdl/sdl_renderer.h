@@ -14,7 +14,6 @@
 namespace engine::sdl {
 
 class FontMap;
-class SdlImageLoader;
 
 // Draws a render list with an SDL_Renderer (a window's or an offscreen surface's). The list
 // is in frame pixels with the origin bottom left; SDL's origin is top left, so y flips.
@@ -27,13 +26,16 @@ class SdlImageLoader;
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.
-  SdlRenderer(SDL_Renderer* renderer, SdlImageLoader& images, FontMap& fonts, bool present);
+  SdlRenderer(SDL_Renderer* renderer, FontMap& fonts, bool present);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   void render(const RenderList& list, Size window) override;
   void rebuild(GraphicsStep step) override;
+  void releaseTexturesExcept(const std::vector<std::uint64_t>& in_use) override {
+    textures_.releaseExcept(in_use);
+  }
 
   // The frame is drawn scaled into `area` (output pixels, origin top left) and nothing is
   // drawn outside it. An empty area draws the frame unscaled at the output's top left.

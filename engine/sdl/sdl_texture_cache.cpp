@@ -1,5 +1,7 @@
 #include "engine/sdl/sdl_texture_cache.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/sdl/sdl_image_loader.h"
 #include "engine/texture_cache.h"
@@ -58,7 +60,7 @@ const CachedImage& SdlTextureCache::get(const Texture& texture, std::uint64_t fr
   if (found == entries_.end()) {
     SDL_Surface* surface = nullptr;
     if (!texture.placeholder) {
-      surface = texture.bytes.empty() ? images_.takeDecoded(texture.path)
+      surface = texture.bytes.empty() ? SdlImageLoader::decode(texture.path)
                                       : SdlImageLoader::decodeMemory(texture.bytes);
     }
     Entry entry;
@@ -79,6 +81,17 @@ void SdlTextureCache::sweep(std::uint64_t frame) {
   if (!age_.sweepDue(frame)) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (CacheAge::unused(frame, it->second.last_used)) {
+      if (it->second.image.texture != nullptr) SDL_DestroyTexture(it->second.image.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlTextureCache::releaseExcept(const std::vector<std::uint64_t>& keep) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (!std::binary_search(keep.begin(), keep.end(), it->first)) {
       if (it->second.image.texture != nullptr) SDL_DestroyTexture(it->second.image.texture);
       it = entries_.erase(it);
     } else {

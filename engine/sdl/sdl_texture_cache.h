@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/sdl/sdl_cache_age.h"
 #include "engine/sdl/sdl_image_traits.h"
@@ -13,8 +14,6 @@ struct Texture;
 }
 
 namespace engine::sdl {
-
-class SdlImageLoader;
 
 // A texture as the renderer draws it: the SDL texture and what its pixels allow. An opaque
 // image's texture has no alpha channel, so that copying it unblended is a copy of rows.
@@ -28,8 +27,7 @@ struct CachedImage {
 // again if it returns, so that the pictures of screens left behind do not pile up.
 class SdlTextureCache {
  public:
-  SdlTextureCache(SDL_Renderer* renderer, SdlImageLoader& images)
-      : renderer_(renderer), images_(images) {}
+  explicit SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
   ~SdlTextureCache() { clear(); }
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
@@ -44,6 +42,8 @@ class SdlTextureCache {
   void setExaminePixels(bool examine);
   // Releases what went unused for too long; cheap enough to call every drawn frame.
   void sweep(std::uint64_t frame);
+  // Releases every texture but those of the ids `keep` (sorted) at once.
+  void releaseExcept(const std::vector<std::uint64_t>& keep);
   void clear();
   std::size_t size() const { return entries_.size(); }
   bool holds(const Texture& texture) const;
@@ -58,7 +58,6 @@ class SdlTextureCache {
   CachedImage make(SDL_Surface* decoded, const char* name);
 
   SDL_Renderer* renderer_;
-  SdlImageLoader& images_;
   std::unordered_map<std::uint64_t, Entry> entries_;
   CachedImage checker_;
   CacheAge age_;

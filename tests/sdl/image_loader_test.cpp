@@ -1,6 +1,6 @@
-// The image loader decodes each file once for its size and hands the pixels to the renderer,
-// but keeps only a bounded number of undrawn images decoded; it reads only regular files, and
-// an image whose header claims more than the size cap is never decoded.
+// The image loader reads sizes from the headers and decodes the pixels only when the renderer
+// asks for them; it reads only regular files, and an image whose header claims more than the
+// size cap is never decoded.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -16,60 +16,40 @@
 
 namespace {
 
-TEST(SdlImageLoader, KeepsABoundedNumberOfUndrawnImages) {
+TEST(SdlImageLoader, SizesComeFromTheHeaderAndPixelsOnlyWhenDecoded) {
   sdl_tests::TempDir dir;
-  const std::size_t count = engine::sdl::SdlImageLoader::kKeepDecoded + 8;
-  for (std::size_t i = 0; i < count; ++i) {
-    dir.write("img" + std::to_string(i) + ".png",
-              sdl_tests::solidPng(4 + static_cast<int>(i), 3, 9, 9, 9));
-  }
+  dir.write("small.png", sdl_tests::solidPng(7, 3, 9, 9, 9));
+  const auto png = sdl_tests::solidPng(64, 32, 0, 255, 0);
+  dir.write("truncated.png", std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2));
   engine::sdl::SdlImageLoader loader;
-  for (std::size_t i = 0; i < count; ++i) {
-    engine::Size size;
-    ASSERT_EQ(loader.imageSize(dir.file("img" + std::to_string(i) + ".png"), size),
-              engine::ImageRead::Ok);
-    EXPECT_EQ(size.width, 4 + static_cast<float>(i));
-  }
-  EXPECT_EQ(loader.keptDecoded(), engine::sdl::SdlImageLoader::kKeepDecoded);
-  // The newest is handed over from the cache; the oldest, dropped, is decoded again.
-  for (const char* name : {"img0.png", "img23.png"}) {
-    SDL_Surface* surface = loader.takeDecoded(dir.file(name));
-    ASSERT_NE(surface, nullptr) << name;
-    SDL_FreeSurface(surface);
-  }
-  EXPECT_EQ(loader.keptDecoded(), engine::sdl::SdlImageLoader::kKeepDecoded - 1);
-  // A missing file yields no pixels, and the renderer falls back to the checker.
+  engine::Size size;
+  ASSERT_EQ(loader.imageSize(dir.file("small.png"), size), engine::ImageRead::Ok);
+  EXPECT_EQ(size, (engine::Size{7, 3}));
+  // Its header is whole: the size is known before anything is decoded.
+  ASSERT_EQ(loader.imageSize(dir.file("truncated.png"), size), engine::ImageRead::Ok);
+  EXPECT_EQ(size, (engine::Size{64, 32}));
+
   engine::Platform platform;
   sdl_tests::LogCapture log;
   platform.log = &log;
   engine::install(platform, {});
-  EXPECT_EQ(loader.takeDecoded(dir.file("gone.png")), nullptr);
-  EXPECT_EQ(log.lines.size(), 1u);
+  SDL_Surface* surface = engine::sdl::SdlImageLoader::decode(dir.file("small.png"));
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->w, 7);
+  SDL_FreeSurface(surface);
+  EXPECT_TRUE(log.lines.empty());
+  // A file whose pixels fail, or that is gone, yields none and one line each; the renderer
+  // then draws the checker.
+  for (const char* name : {"truncated.png", "gone.png"}) {
+    log.lines.clear();
+    EXPECT_EQ(engine::sdl::SdlImageLoader::decode(dir.file(name)), nullptr) << name;
+    EXPECT_EQ(log.lines.size(), 1u) << name;
+  }
   engine::shutdown();
   SDL_Surface* checker = engine::sdl::SdlImageLoader::makeChecker(64);
   ASSERT_NE(checker, nullptr);
   EXPECT_EQ(checker->w, 64);
   SDL_FreeSurface(checker);
-}
-
-TEST(SdlImageLoader, KeepsABoundedAmountOfUndrawnPixels) {
-  // Three undrawn pictures of 4 MB each: the oldest goes, the newest always stays.
-  sdl_tests::TempDir dir;
-  for (int i = 0; i < 3; ++i) {
-    dir.write("big" + std::to_string(i) + ".png", sdl_tests::solidPng(1024, 1024, 9, 9, 9));
-  }
-  engine::sdl::SdlImageLoader loader;
-  for (int i = 0; i < 3; ++i) {
-    engine::Size size;
-    ASSERT_EQ(loader.imageSize(dir.file("big" + std::to_string(i) + ".png"), size),
-              engine::ImageRead::Ok);
-    EXPECT_LE(loader.keptDecodedBytes(), engine::sdl::SdlImageLoader::kKeepDecodedBytes);
-  }
-  EXPECT_EQ(loader.keptDecoded(), 2u);
-  SDL_Surface* newest = loader.takeDecoded(dir.file("big2.png"));
-  ASSERT_NE(newest, nullptr);
-  SDL_FreeSurface(newest);
-  EXPECT_EQ(loader.keptDecodedBytes(), 4u * 1024 * 1024);
 }
 
 TEST(SdlImageLoader, TheZeroImageFixtureIsAValidPng) {
@@ -121,7 +101,6 @@ TEST(SdlImageLoader, SizesComeFromTheHeaderAndOversizedImagesAreNeverDecoded) {
     EXPECT_EQ(decoded != nullptr, c.read == engine::ImageRead::Ok);
     if (decoded != nullptr) SDL_FreeSurface(decoded);
   }
-  EXPECT_EQ(loader.keptDecoded(), 1u);  // only the image that fits was decoded
   EXPECT_FALSE(pipe.rescued()) << "the loader blocked on a named pipe";
 }
 

@@ -105,12 +105,15 @@ TEST_F(SdlRendererTest, UnreadableImagesDrawTheCheckerAndLogOnce) {
   for (const char* name : {"missing.png", "empty.png", "text.png", "truncated.png"}) {
     log_.lines.clear();
     const engine::Texture* texture = engine::textures().get(name);
-    EXPECT_TRUE(texture->placeholder) << name;
-    EXPECT_EQ(texture->size.width, engine::kPlaceholderImageSize) << name;
-    EXPECT_EQ(log_.lines.size(), 1u) << name;
+    // A whole header gives the size; the pixels that fail show when it is first drawn.
+    const bool sized = std::string(name) == "truncated.png";
+    EXPECT_EQ(texture->placeholder, !sized) << name;
+    EXPECT_EQ(texture->size.width, sized ? 64 : engine::kPlaceholderImageSize) << name;
+    EXPECT_EQ(log_.lines.size(), sized ? 0u : 1u) << name;
     // Drawn at 64 × 64 from (0, 0): the checker's first cell (top left) is magenta, the
     // next one black.
-    draw({imageItem(name, 32, kH - 32, 64, 64)});
+    for (int frame = 0; frame < 2; ++frame) draw({imageItem(name, 32, kH - 32, 64, 64)});
+    EXPECT_EQ(log_.lines.size(), 1u) << name;
     const Pixel first = sdl_tests::pixelAt(backend_->surface(), 2, 2);
     const Pixel second = sdl_tests::pixelAt(backend_->surface(), 10, 2);
     EXPECT_EQ(first.r, 255) << name;

@@ -1,6 +1,7 @@
 // Textures follow what is on screen: the level select screen, drawn by the real renderer,
 // makes textures for the two cards of its page and not for the eight waiting off screen;
 // turning the page makes the next two, and the cards that left are released after a while.
+// A screen being left lets go of its textures as soon as it is no longer drawn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
+#include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "screens/levelselect/level_screen.h"
 #include "tests/sdl/sdl_test_support.h"
@@ -56,6 +58,26 @@ TEST_F(ScreenTexturesTest, OnlyTheCardsOnScreenHaveTextures) {
   EXPECT_EQ(cardsHeld(), "1111000000");
   frames(5 * 60);
   EXPECT_EQ(cardsHeld(), "0011000000");
+}
+
+TEST_F(ScreenTexturesTest, AScreenLeftReleasesWhatOnlyItDrewAtTheFadesMidpoint) {
+  engine::Director& director = engine::director();
+  director.runWithScene(Level_Screen::scene());
+  frames(2);
+  auto next = engine::Scene::create();
+  next->addChild(engine::Sprite::create("level2_screen.png"));  // also on the screen left
+  director.replaceScene(std::move(next));
+  frames(29);  // the screen left darkens, still drawn
+  EXPECT_EQ(cardsHeld(), "1100000000");
+  const std::size_t held_before = backend_->renderer().cachedTextures();
+  while (director.buildRenderList().items().size() > 2) frames(1);  // past the midpoint
+  // Only the card the next screen shows is kept; every other texture went at once.
+  EXPECT_EQ(cardsHeld(), "0100000000");
+  EXPECT_EQ(backend_->renderer().cachedTextures(), 1u);
+  EXPECT_GT(held_before, 2u);
+  frames(30);
+  EXPECT_FALSE(director.isFading());
+  EXPECT_EQ(cardsHeld(), "0100000000");
 }
 
 }  // namespace
