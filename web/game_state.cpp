@@ -55,6 +55,7 @@ void writeHost(JsonWriter& json, const HostStatus& host) {
   json.key("upright").value(host.upright);
   json.key("handed_over").value(host.handed_over);
   json.key("frames").value(static_cast<double>(host.frames));
+  json.key("asleep").value(host.asleep);
   json.key("timings").beginObject();
   json.key("runtime_ms").value(host.runtime_ms);
   json.key("store_ready_ms").value(host.store_ready_ms);
@@ -90,9 +91,11 @@ void writeStore(JsonWriter& json, const HostStatus& host) {
   json.endObject();
 }
 
-void writeAudio(JsonWriter& json, const engine::sdl::SdlAudio* audio) {
+void writeAudio(JsonWriter& json, const HostStatus& host) {
+  const engine::sdl::SdlAudio* audio = host.audio;
   json.key("audio").beginObject();
   json.key("open").value(audio != nullptr && audio->isOpen());
+  json.key("output_running").value(host.audio_output_running);
   json.key("effects").beginObject();
   for (const std::string& file : screens::packFileNames(screens::PackFileKind::Effect)) {
     json.key(file).value(audio != nullptr && audio->effectLoaded(file));
@@ -108,7 +111,7 @@ std::string gameStateJson(const HostStatus& host) {
   json.beginObject();
   writeHost(json, host);
   writeStore(json, host);
-  writeAudio(json, host.audio);
+  writeAudio(json, host);
 
   const engine::Scene* scene = host.launched ? engine::director().runningScene() : nullptr;
   const engine::Layer* layer = scene != nullptr ? scene->layer() : nullptr;

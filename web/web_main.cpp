@@ -2,12 +2,16 @@
 // run it. It draws through the SDL backend into a 1024x768 drawing buffer that the page's CSS
 // fits to the window at 4:3, turns mouse and touch input into touches, sends the game to the
 // background while the tab is hidden, the phone is held upright or another tab has taken the
-// game over, keeps the store in IndexedDB, and answers the page's state hook.
+// game over, keeps the store in IndexedDB, and answers the page's state hook. While nothing
+// is due it asks for no animation frames: a timeout wakes it when the game's next change is
+// due, an input event or a change of the page's state at once; and while nothing can be
+// heard the audio output is suspended.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,6 +26,7 @@
 #include "hosts/common/frame_step.h"
 #include "screens/design_space.h"
 #include "screens/pack_manifest.h"
+#include "web/audio_output.h"
 #include "web/browser_input.h"
 #include "web/browser_store.h"
 #include "web/frame_stats.h"
@@ -49,8 +54,56 @@ struct Host {
   web::FrameStats stats;
   web::HostStatus status;
   double last_frame_ms = -1;
+  // While asleep (status.asleep) the main loop is paused until `wake`; `idle_seconds` is how
+  // long from the last frame's start nothing was due, which the next frame's step counts in
+  // full.
+  long wake_timeout = 0;
+  double idle_seconds = 0;
 };
 Host host;
+
+// Sleeping for less than this is left to the animation frames' own pace.
+constexpr double kShortestSleepSeconds = 2.0 / 60.0;
+
+void wake() {
+  if (!host.status.asleep) return;
+  host.status.asleep = false;
+  if (host.wake_timeout != 0) emscripten_clear_timeout(host.wake_timeout);
+  host.wake_timeout = 0;
+  emscripten_resume_main_loop();
+}
+
+void onWakeTimeout(void*) {
+  host.wake_timeout = 0;
+  wake();
+}
+
+// Every event SDL takes from the page (input, focus) passes here as it is queued.
+int wakeOnEvent(void*, SDL_Event*) {
+  wake();
+  return 0;
+}
+
+// After a frame: no animation frames until the game's next change is due.
+void sleepUntilDue(double frame_start_ms) {
+  engine::Director& director = engine::director();
+  const double due = director.nextDue();
+  if (due < kShortestSleepSeconds) return;
+  const double spent = (emscripten_get_now() - frame_start_ms) / 1000.0;
+  host.idle_seconds = director.isAnimating() ? spent + due : 0;
+  host.status.asleep = true;
+  emscripten_pause_main_loop();
+  if (!std::isinf(due))
+    host.wake_timeout = emscripten_set_timeout(onWakeTimeout, due * 1000.0, nullptr);
+}
+
+// Silence is not fed to the audio output: it is suspended while nothing can be heard.
+void updateAudioOutput() {
+  const bool audible = host.backend->audio().isAudible();
+  if (audible == host.status.audio_output_running) return;
+  host.status.audio_output_running = audible;
+  setAudioOutputRunning(audible);
+}
 
 void enterBackground() {
   if (host.status.background) return;
@@ -72,6 +125,7 @@ void enterForeground() {
 }
 
 void setBackgroundReason(BackgroundReason reason, bool holds) {
+  wake();
   if (holds) {
     host.background_reasons |= reason;
   } else if ((host.background_reasons & kHandedOver) == 0) {
@@ -124,11 +178,14 @@ void frame() {
 
   const double start = emscripten_get_now();
   const double interval = host.last_frame_ms < 0 ? 0 : start - host.last_frame_ms;
-  engine::director().frame(hosts::frameStep(interval / 1000.0));
+  engine::director().frame(hosts::frameStep(interval / 1000.0, host.idle_seconds));
+  host.idle_seconds = 0;
   const double end = emscripten_get_now();
   if (host.last_frame_ms >= 0) host.stats.add(end - start, interval);
   host.last_frame_ms = start;
   if (host.status.first_frame_ms < 0) host.status.first_frame_ms = end;
+  updateAudioOutput();
+  sleepUntilDue(start);
 }
 
 }  // namespace
@@ -179,6 +236,7 @@ int main() {
       visibility.hidden)
     setBackgroundReason(kTabHidden, true);
 
+  SDL_AddEventWatch(wakeOnEvent, nullptr);
   // The game starts in the first frame after the store's first load from IndexedDB.
   web::browserStore().mount(kStoreFolder);
   emscripten_set_main_loop(frame, 0, 1);

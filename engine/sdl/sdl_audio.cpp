@@ -185,6 +185,13 @@ void SdlAudio::setMusicVolume(float volume) {
   if (open_) Mix_VolumeMusic(volume_);
 }
 
+bool SdlAudio::isAudible() const {
+  if (!open_) return false;
+  const bool music =
+      music_ != nullptr && volume_ > 0 && Mix_PlayingMusic() == 1 && Mix_PausedMusic() == 0;
+  return music || Mix_Playing(-1) > Mix_Paused(-1);
+}
+
 void SdlAudio::pauseMusic() {
   if (keep([this] { pauseMusic(); })) return;
   if (open_) Mix_PauseMusic();

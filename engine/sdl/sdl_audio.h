@@ -46,6 +46,9 @@ class SdlAudio : public AudioDevice {
   void endOpening();
   bool isOpening() const { return opening_; }
   bool isOpen() const { return open_; }
+  // True while something can be heard: music playing, not paused, at a volume above 0, or an
+  // effect playing. While false a host may suspend the output device.
+  bool isAudible() const;
   // Run on the opening thread before the device is opened (tests hold the opening back).
   void setBeforeOpening(std::function<void()> hook) { before_opening_ = std::move(hook); }
 

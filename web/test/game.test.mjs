@@ -67,6 +67,26 @@ test("level 1 is played from the title with the mouse on a scaled canvas", async
   await context.close();
 });
 
+test("an idle level asks for frames only at its clock's ticks; muted, the audio output is suspended", async () => {
+  const { context, page, errors } = await openGame();
+  await openLevel1(page);
+  const idle = await waitForState(page, "s.asleep && s.audio.open");
+  assert.equal(idle.audio.output_running, true, "the music plays");
+  await page.waitForTimeout(3000);
+  const later = await state(page);
+  const frames = later.frames - idle.frames;
+  const ticks = idle.fields.time_left - later.fields.time_left;
+  assert.ok(frames <= 12, `${frames} frames in 3 s`);
+  assert.ok(ticks >= 2 && ticks <= 4, `${ticks} ticks of the clock in 3 s`);
+
+  await pressNode(page, "sound_btn");
+  await waitForState(page, "s.asleep && !s.audio.output_running");
+  await pressNode(page, "sound_btn");
+  await waitForState(page, "s.audio.output_running");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("the sound device opens and every effect is decoded before the first tap", async () => {
   const { context, page, errors } = await openGame();
   const { audio } = await waitForState(page, "s.audio.open");
@@ -144,7 +164,11 @@ test("a hidden tab sends the game to the background and a visible one brings it 
   assert.equal(hidden.background, true);
   assert.equal(hidden.animating, false, "the background handler stopped the game's clock");
   assert.ok(hidden.store.flushes > running.store.flushes, "hiding saved the store");
-  const still = await waitForState(page, `s.frames >= ${hidden.frames + 10}`);
+  // Nothing is due in the background: after one frame the page asks for none.
+  const asleep = await waitForState(page, "s.asleep");
+  await page.waitForTimeout(300);
+  const still = await state(page);
+  assert.equal(still.frames, asleep.frames, "no frames are run while nothing is due");
   assert.equal(still.time, hidden.time, "no game time passes in the background");
 
   await setTabHidden(page, false);
@@ -164,12 +188,12 @@ test("a press held while the tab is hidden ends there; the next click is a tap o
   const bar = await scenePointToPage(page, level, designToScene(level, [650, 100]));
   await page.mouse.move(...bar);
   await page.mouse.down();
-  await waitForState(page, `s.frames >= ${level.frames + 5}`);
+  await waitForState(page, `s.frames > ${level.frames}`);
   await setTabHidden(page, true);
-  await page.mouse.up();
-  // The page runs frames while hidden, and those take the release.
   const hidden = await state(page);
-  await waitForState(page, `s.frames >= ${hidden.frames + 5}`);
+  await page.mouse.up();
+  // The release wakes the page for a frame while hidden, and that frame takes it.
+  await waitForState(page, `s.frames > ${hidden.frames} && s.asleep`);
   await setTabHidden(page, false);
   const back = await waitForState(page, `s.time > ${level.time}`);
   assert.equal(back.fields.score, 0);

@@ -33,7 +33,8 @@ test("upright, the page asks to turn the phone and the game waits", async () => 
   assert.match(await page.locator("#turn").innerText(), /Turn your phone/);
   const waiting = await waitForState(page, "s.background && s.upright");
   assert.equal(waiting.animating, false, "the game's clock stands still");
-  const later = await waitForState(page, `s.frames >= ${waiting.frames + 20}`);
+  await page.waitForTimeout(300);
+  const later = await state(page);
   assert.equal(later.time, waiting.time, "no game time passes while upright");
   mkdirSync(screenshotDir, { recursive: true });
   await page.screenshot({ path: path.join(screenshotDir, "phone-upright.png") });
@@ -47,7 +48,8 @@ test("upright, the page asks to turn the phone and the game waits", async () => 
   await page.setViewportSize(UPRIGHT);
   const again = await waitForState(page, "s.background && s.upright");
   await page.touchscreen.tap(195, 600);
-  const still = await waitForState(page, `s.frames >= ${again.frames + 10}`);
+  await page.waitForTimeout(300);
+  const still = await state(page);
   assert.equal(still.scene, again.scene);
   assert.equal(still.time, again.time);
   assert.deepEqual(errors, []);
