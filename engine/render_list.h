@@ -35,23 +35,29 @@ struct RenderItem {
 };
 
 // The frame's drawing, back to front. A running hash of everything that decides the picture
-// (kinds, places, sizes, colours, opacities, images, text and blending) is kept as items are
-// pushed, so two lists that would draw the same pixels compare by one number.
+// (kinds, places, sizes, colours, opacities, images, text and blending) lets two lists that
+// would draw the same pixels compare by one number, and two lists' leading items compare by
+// the hash of those items alone.
 class RenderList {
  public:
   void clear();
-  void push(const RenderItem& item);
+  void push(const RenderItem& item) { items_.push_back(item); }
   const std::vector<RenderItem>& items() const { return items_; }
   std::size_t size() const { return items_.size(); }
-  std::uint64_t hash() const { return hash_; }
+  std::uint64_t hash() const { return hashOfFirst(items_.size()); }
+  // The hash of the first `count` items (all of them when there are fewer), as a list of
+  // only those items would have.
+  std::uint64_t hashOfFirst(std::size_t count) const;
 
   // The director's frame number the list was built in; renderers age their caches by it.
   void setFrame(std::uint64_t frame) { frame_ = frame; }
   std::uint64_t frame() const { return frame_; }
 
  private:
+  static std::uint64_t step(std::uint64_t hash, const RenderItem& item);
+
   std::vector<RenderItem> items_;
-  std::uint64_t hash_ = kEmptyHash;
+  mutable std::vector<std::uint64_t> running_;  // running_[i]: the hash of items 0..i
   std::uint64_t frame_ = 0;
   static constexpr std::uint64_t kEmptyHash = 0xcbf29ce484222325ull;
 };

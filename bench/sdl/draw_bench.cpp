@@ -1,8 +1,9 @@
 // Drawing one level scene offscreen: the engine (render list built from the scene graph and
 // drawn by the SDL renderer) against raw SDL calls drawing the same quads with the same
-// textures, side by side in one run; and a level frame and a paused level's frame with the
-// renderer's fast paths (opaque images unblended, one-colour images as fills) against
-// blending every image.
+// textures, side by side in one run (the fair baseline copies opaque pictures at full
+// opacity without blending, as the engine does; the other blends every picture); and a level frame
+// and a paused level's frame with the renderer's fast paths (opaque images unblended, one-colour
+// images as fills) against blending every image.
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/sdl/game_driver.h"
@@ -77,11 +79,35 @@ struct RawQuad {
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
 };
 
+// True when every pixel of `surface` has alpha 255 (a format without alpha has no other).
+bool everyPixelOpaque(SDL_Surface* surface) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba == nullptr) return false;
+  bool opaque = true;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (row[4 * x + 3] != 255) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
+
+// Argument: opaque pictures at full opacity copied without blending (1, the fair baseline)
+// or every picture blended (0).
 void BM_RawSdlDrawsSameQuads(benchmark::State& state) {
+  const bool unblended_opaque = state.range(0) != 0;
   bench_sdl::GameDriver& driver = levelOne();
   SDL_Renderer* renderer = driver.backend().renderer().sdlRenderer();
   const engine::RenderList& list = engine::director().buildRenderList();
-  std::map<std::string, SDL_Texture*> textures;
+  std::map<std::string, std::pair<SDL_Texture*, bool>> textures;  // texture, opaque
   std::vector<SDL_Texture*> owned;
   std::vector<RawQuad> quads;
   for (const engine::RenderItem& item : list.items()) {
@@ -92,15 +118,18 @@ void BM_RawSdlDrawsSameQuads(benchmark::State& state) {
     q.alpha = item.opacity;
     q.blend = item.blend_dst == engine::kBlendOne ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (item.kind == engine::RenderItem::Kind::Image && item.texture != nullptr) {
-      SDL_Texture*& t = textures[item.texture->path];
+      auto& [t, opaque] = textures[item.texture->path];
       if (t == nullptr) {
         if (SDL_Surface* s = IMG_Load(item.texture->path.c_str())) {
           t = SDL_CreateTextureFromSurface(renderer, s);
+          opaque = everyPixelOpaque(s);
           SDL_FreeSurface(s);
           owned.push_back(t);
         }
       }
       q.texture = t;
+      if (unblended_opaque && opaque && q.alpha == 255 && q.blend == SDL_BLENDMODE_BLEND)
+        q.blend = SDL_BLENDMODE_NONE;
     } else if (item.kind == engine::RenderItem::Kind::Text && item.text != nullptr &&
                !item.text->empty()) {
       TTF_Font* font =
@@ -136,6 +165,10 @@ void BM_RawSdlDrawsSameQuads(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(quads.size());
   for (SDL_Texture* t : owned) SDL_DestroyTexture(t);
 }
-BENCHMARK(BM_RawSdlDrawsSameQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSdlDrawsSameQuads)
+    ->ArgName("unblended_opaque")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/actions.h"
 #include "engine/graphics.h"
@@ -14,6 +16,7 @@
 #include "engine/render_list.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/texture_cache.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -165,6 +168,92 @@ TEST(RenderListHash, FollowsWhatIsDrawnNotWhereItIsKept) {
   EXPECT_NE(first.hash(), second.hash());
   second.clear();
   EXPECT_EQ(second.hash(), engine::RenderList().hash());
+}
+
+// Every field that decides the picture, changed alone in the middle item of three, changes
+// the hash; a change the picture cannot show (-0 for 0, the same text kept elsewhere) does not.
+TEST(RenderListHash, EachFieldOfEachItemCounts) {
+  const std::string text = "Play", other_text = "Plays", long_text = "Level select, page two";
+  const std::string font = "SnowForSanta", other_font = "Arial";
+  engine::Texture texture, other_texture;
+  texture.id = 7;
+  other_texture.id = 8;
+  engine::RenderItem base;
+  base.kind = engine::RenderItem::Kind::Text;
+  base.center = {100, 200};
+  base.size = {80, 40};
+  base.rotation = 15;
+  base.opacity = 200;
+  base.color = {10, 20, 30};
+  base.texture = &texture;
+  base.text = &long_text;
+  base.font = &font;
+  base.font_size = 24;
+  auto hashWith = [&](const std::function<void(engine::RenderItem&)>& change) {
+    engine::RenderList list;
+    engine::RenderItem middle = base;
+    change(middle);
+    list.push(base);
+    list.push(middle);
+    list.push(base);
+    return list.hash();
+  };
+  const std::uint64_t unchanged = hashWith([](engine::RenderItem&) {});
+  const std::vector<std::pair<const char*, std::function<void(engine::RenderItem&)>>> changes = {
+      {"kind", [](engine::RenderItem& i) { i.kind = engine::RenderItem::Kind::Image; }},
+      {"centre x", [](engine::RenderItem& i) { i.center.x += 1; }},
+      {"centre y", [](engine::RenderItem& i) { i.center.y -= 0.25f; }},
+      {"width", [](engine::RenderItem& i) { i.size.width = -i.size.width; }},
+      {"height", [](engine::RenderItem& i) { i.size.height += 1; }},
+      {"rotation", [](engine::RenderItem& i) { i.rotation = 0; }},
+      {"opacity", [](engine::RenderItem& i) { i.opacity = 201; }},
+      {"red", [](engine::RenderItem& i) { i.color.r = 11; }},
+      {"green", [](engine::RenderItem& i) { i.color.g = 0; }},
+      {"blue", [](engine::RenderItem& i) { i.color.b = 255; }},
+      {"texture", [&](engine::RenderItem& i) { i.texture = &other_texture; }},
+      {"no texture", [](engine::RenderItem& i) { i.texture = nullptr; }},
+      {"text", [&](engine::RenderItem& i) { i.text = &text; }},
+      {"font", [&](engine::RenderItem& i) { i.font = &other_font; }},
+      {"font size", [](engine::RenderItem& i) { i.font_size = 25; }},
+      {"blend source", [](engine::RenderItem& i) { i.blend_src = engine::kBlendOne; }},
+      {"blend destination", [](engine::RenderItem& i) { i.blend_dst = engine::kBlendOne; }},
+  };
+  for (const auto& [name, change] : changes) EXPECT_NE(hashWith(change), unchanged) << name;
+  // "Plays" against "Play": the texts differ only past the first word's bytes.
+  engine::RenderItem play = base, plays = base;
+  play.text = &text;
+  plays.text = &other_text;
+  engine::RenderList a, b;
+  a.push(play);
+  b.push(plays);
+  EXPECT_NE(a.hash(), b.hash());
+
+  const std::string same_text = long_text;
+  EXPECT_EQ(hashWith([&](engine::RenderItem& i) { i.text = &same_text; }), unchanged);
+  base.rotation = 0;
+  const std::uint64_t upright = hashWith([](engine::RenderItem&) {});
+  EXPECT_EQ(hashWith([](engine::RenderItem& i) { i.rotation = -0.0f; }), upright);
+}
+
+// The hash of a list's first items is the hash a list of only those items has, and a list
+// that grows by one item hashes differently.
+TEST(RenderListHash, LeadingItemsHashAsTheirOwnList) {
+  engine::RenderList whole, leading;
+  for (int i = 0; i < 5; ++i) {
+    engine::RenderItem item;
+    item.center = {static_cast<float>(i), 0};
+    whole.push(item);
+    if (i < 3) leading.push(item);
+  }
+  EXPECT_EQ(whole.hashOfFirst(3), leading.hash());
+  EXPECT_EQ(whole.hashOfFirst(0), engine::RenderList().hash());
+  EXPECT_EQ(whole.hashOfFirst(9), whole.hash());
+  EXPECT_NE(whole.hashOfFirst(4), whole.hash());
+  const std::uint64_t before = leading.hash();
+  leading.push(engine::RenderItem());
+  EXPECT_NE(leading.hash(), before);
+  leading.clear();
+  EXPECT_EQ(leading.hash(), engine::RenderList().hash());
 }
 
 }  // namespace
