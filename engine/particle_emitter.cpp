@@ -11,6 +11,7 @@
 
 #include "engine/base64.h"
 #include "engine/plist.h"
+#include "engine/sin_cos.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -95,8 +96,9 @@ unsigned stepRadius(std::size_t n, float dt, float* __restrict px, float* __rest
   for (std::size_t i = 0; i < n; ++i) {
     angle[i] += angular_speed[i] * dt;
     radius[i] += radius_delta[i] * dt;
-    px[i] = cx[i] + std::cos(angle[i]) * radius[i];
-    py[i] = cy[i] + std::sin(angle[i]) * radius[i];
+    const SinCos turn = sinCos(angle[i]);
+    px[i] = cx[i] + turn.cos * radius[i];
+    py[i] = cy[i] + turn.sin * radius[i];
     age[i] += dt;
     dead += age[i] >= life[i];
   }
@@ -380,8 +382,9 @@ void ParticleEmitter::emit(Point origin, float scale) {
     set(kAngularSpeed, vary(c.rotate_per_second, c.rotate_per_second_variance) * kRadiansPerDegree);
     set(kRadius, start_radius);
     set(kRadiusDelta, (end_radius - start_radius) / life);
-    set(kPosX, center_x + std::cos(angle) * start_radius);
-    set(kPosY, center_y + std::sin(angle) * start_radius);
+    const SinCos turn = sinCos(angle);
+    set(kPosX, center_x + turn.cos * start_radius);
+    set(kPosY, center_y + turn.sin * start_radius);
   } else {
     // Gravity mode accelerates radially and tangentially relative to the birth point.
     float speed = vary(c.speed, c.speed_variance) * scale;
@@ -389,8 +392,9 @@ void ParticleEmitter::emit(Point origin, float scale) {
     set(kBirthY, birth_y);
     set(kPosX, birth_x + offset_x);
     set(kPosY, birth_y + offset_y);
-    set(kVelX, std::cos(angle) * speed);
-    set(kVelY, std::sin(angle) * speed);
+    const SinCos direction = sinCos(angle);
+    set(kVelX, direction.cos * speed);
+    set(kVelY, direction.sin * speed);
     set(kRadialAccel, vary(c.radial_acceleration, c.radial_acceleration_variance) * scale);
     set(kTangentialAccel,
         vary(c.tangential_acceleration, c.tangential_acceleration_variance) * scale);

@@ -1,7 +1,8 @@
 // The same trace in WebAssembly as natively: the replay host built to WebAssembly (replay.js,
 // over the headless backend and the browser's asset pack) plays the whole-game script with a
 // fresh store, and the text of its trace is the golden file the native suite pins, byte for
-// byte. No browser is needed.
+// byte. The particle runs pinned natively give the same hashes here, so the particles' maths
+// (their own sine and cosine) gives the same bits on both targets. No browser is needed.
 //
 // Usage: node --test web/test/replay.test.mjs
 // WEB_REPLAY names the program (build/web/replay/replay.js by default).
@@ -70,4 +71,12 @@ test("a script line that cannot be carried out stops the replay with its line nu
   const replayed = run(["replay", "-"], "wait 0.1\ntap-node no_such_node\n");
   assert.equal(replayed.status, 2);
   assert.match(replayed.err, /<stdin>:2: /);
+});
+
+test("the pinned particle runs give their native hashes", () => {
+  const hashes = run(["particle-hashes"]);
+  assert.equal(hashes.status, 0, `a hash differs from the native one:\n${hashes.out}${hashes.err}`);
+  const lines = hashes.out.trim().split("\n");
+  assert.equal(lines.length, 3, hashes.out);
+  for (const line of lines) assert.match(line, /: 0x[0-9a-f]{16}ull$/);
 });
