@@ -25,10 +25,12 @@ const parts = [];
 for (const name of files.sort()) {
   const bytes = sent(name);
   total += bytes;
-  const kind = /^game\.[0-9a-f]{12}\.(data|wasm|js)$/.exec(name)?.[1];
+  const kind = /^(game|later)\.[0-9a-f]{12}\.(data|wasm|js)$/.exec(name);
   if (kind) {
     named += bytes;
-    parts.push([bytes, `${kind === "data" ? "the asset pack" : `game.${kind}`} ${mb(bytes)}`]);
+    const what = kind[1] === "later" ? "the pictures loaded behind the title"
+      : kind[2] === "data" ? "the title's asset pack" : `game.${kind[2]}`;
+    parts.push([bytes, `${what} ${mb(bytes)}`]);
   }
 }
 parts.sort((a, b) => b[0] - a[0]);

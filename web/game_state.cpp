@@ -54,6 +54,8 @@ void writeHost(JsonWriter& json, const HostStatus& host) {
   json.key("background").value(host.background);
   json.key("upright").value(host.upright);
   json.key("handed_over").value(host.handed_over);
+  json.key("later_files").value(host.later_files);
+  json.key("held_input").value(host.held_input);
   json.key("frames").value(static_cast<double>(host.frames));
   json.key("asleep").value(host.asleep);
   json.key("timings").beginObject();

@@ -17,6 +17,8 @@ struct HostStatus {
   bool background = false;   // the game is in the background (tab hidden, upright, handed over)
   bool upright = false;      // the page reports a phone held upright
   bool handed_over = false;  // another tab has taken the game over
+  bool later_files = false;  // the pack's later part (the pictures after the title) is in
+  int held_input = 0;        // input events waiting for that part
   long frames = 0;           // animation frames the page has run, also before the launch
   bool asleep = false;       // no animation frames are asked for until something is due
   bool audio_output_running = true;  // false while the audio output is suspended

@@ -1,12 +1,14 @@
-// Assembles the game's part of the site from the linker's output: the program, its WebAssembly
-// and its data file under names that carry a fingerprint of their content (cached for good),
+// Assembles the game's part of the site from the linker's output: the program, its WebAssembly,
+// its data file, the pack's later part and the loading screen's picture under names that
+// carry a fingerprint of their content (cached for good),
 // the page that loads them, its scripts, the web app manifest with its icons, and the service
 // worker that keeps the build for offline play. Every file that compresses is also written
 // precompressed beside itself (NAME.br, NAME.gz) for the server to send. A file whose content
 // did not change is left alone, so that its validators stay the same.
 //
 // Usage: node web/publish.mjs --build DIR --site DIR --icons DIR
-//   --build   the folder with the linker's game.js, game.wasm and game.data
+//   --build   the folder with the linker's game.js, game.wasm and game.data, and later.data
+//             and loading.png (web/split_pack.mjs)
 //   --site    the folder the server serves
 //   --icons   the folder with icon-192.png and icon-512.png
 import { createHash } from "node:crypto";
@@ -16,12 +18,14 @@ import { fileURLToPath } from "node:url";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const PROGRAM_FILES = ["game.js", "game.wasm", "game.data"];
+const PROGRAM_FILES = ["game.js", "game.wasm", "game.data", "later.data"];
+// The loading screen's picture; a pack without one gets a plain loading screen.
+const LOADING_PICTURE = "loading.png";
 // The page's own scripts: every module in web/page/.
 const PAGE_DIR = path.join(here, "page");
 const ICONS = ["icon-192.png", "icon-512.png"];
 const COMPRESSIBLE = /\.(html|js|mjs|wasm|data|webmanifest|json)$/;
-const FINGERPRINTED = /^game\.[0-9a-f]{12}\.(js|wasm|data)(\.br|\.gz)?$/;
+const FINGERPRINTED = /^(game|later|loading)\.[0-9a-f]{12}\.(js|wasm|data|png)(\.br|\.gz)?$/;
 
 function fingerprint(bytes) {
   return createHash("sha256").update(bytes).digest("hex").slice(0, 12);
@@ -75,8 +79,11 @@ function publish({ build, site, icons }) {
   mkdirSync(site, { recursive: true });
   const output = new Map();  // site file name -> bytes
   const files = {};          // name the program asks for -> fingerprinted name
-  for (const name of PROGRAM_FILES) {
+  const sizes = {};          // name the page loads -> its size in bytes
+  const loadingPicture = existsSync(path.join(build, LOADING_PICTURE)) ? [LOADING_PICTURE] : [];
+  for (const name of [...PROGRAM_FILES, ...loadingPicture]) {
     const bytes = readFileSync(path.join(build, name));
+    sizes[name] = bytes.length;
     const ext = path.extname(name);
     const named = `${path.basename(name, ext)}.${fingerprint(bytes)}${ext}`;
     files[name] = named;
@@ -110,9 +117,16 @@ function publish({ build, site, icons }) {
     .replaceAll("@GAME_SCRIPT@", files["game.js"])
     .replaceAll("@GAME_WASM@", files["game.wasm"])
     .replaceAll("@GAME_DATA@", files["game.data"])
+    .replaceAll("@LOADING_PICTURE@", files[LOADING_PICTURE] ?? ICONS[1])
     .replaceAll("@GAME_FILES@", JSON.stringify({
       "game.wasm": files["game.wasm"],
       "game.data": files["game.data"],
+      "later.data": files["later.data"],
+    }))
+    .replaceAll("@GAME_SIZES@", JSON.stringify({
+      "game.wasm": sizes["game.wasm"],
+      "game.data": sizes["game.data"],
+      "later.data": sizes["later.data"],
     }));
   output.set("index.html", Buffer.from(page));
   const precache = ["./", ...[...output.keys()].filter((name) => name !== "index.html").sort()];

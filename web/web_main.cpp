@@ -5,7 +5,9 @@
 // game over, keeps the store in IndexedDB, and answers the page's state hook. While nothing
 // is due it asks for no animation frames: a timeout wakes it when the game's next change is
 // due, an input event or a change of the page's state at once; and while nothing can be
-// heard the audio output is suspended.
+// heard the audio output is suspended. Input waits until the page has written the pack's
+// later part (the pictures of the screens after the title) into the file system: any tap may
+// open a screen that draws them.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <emscripten.h>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/native_entry.h"
 #include "engine/application.h"
@@ -39,6 +42,10 @@ constexpr const char* kAssetRoot = "/assets";
 constexpr const char* kStoreFolder = "/persist";
 constexpr const char* kStorePath = "/persist/progress";
 
+// Input held while the later part is on its way; past this many events, pointer motion is
+// dropped (presses and releases are still kept, in order).
+constexpr std::size_t kMaxHeldEvents = 4096;
+
 // Why the game is in the background; it is while any of these holds.
 enum BackgroundReason : unsigned {
   kTabHidden = 1u << 0,
@@ -59,6 +66,7 @@ struct Host {
   // full.
   long wake_timeout = 0;
   double idle_seconds = 0;
+  std::vector<SDL_Event> held_input;
 };
 Host host;
 
@@ -108,6 +116,8 @@ void updateAudioOutput() {
 void enterBackground() {
   if (host.status.background) return;
   host.status.background = true;
+  host.held_input.clear();
+  host.status.held_input = 0;
   if (!host.status.launched) return;
   host.input->cancelAll();
   if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
@@ -171,9 +181,22 @@ void frame() {
     host.status.store_ready_ms = emscripten_get_now();
     launch();
   }
+  // Input held for the later part reaches the game, in order, once the part is in.
+  if (host.status.later_files && !host.held_input.empty()) {
+    for (const SDL_Event& held : host.held_input) host.input->handle(held);
+    host.held_input.clear();
+    host.status.held_input = 0;
+  }
   // Input in the background would reach the game only when it comes back, out of place.
   while (SDL_PollEvent(&event)) {
-    if (!host.status.background) host.input->handle(event);
+    if (host.status.background) continue;
+    if (host.status.later_files) {
+      host.input->handle(event);
+    } else if (host.held_input.size() < kMaxHeldEvents ||
+               (event.type != SDL_MOUSEMOTION && event.type != SDL_FINGERMOTION)) {
+      host.held_input.push_back(event);
+      host.status.held_input = static_cast<int>(host.held_input.size());
+    }
   }
 
   const double start = emscripten_get_now();
@@ -210,6 +233,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_set_upright(int upright) {
 // flushes the store; the page waits for the store's sync before it lets the other tab start.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_hand_over() {
   setBackgroundReason(kHandedOver, true);
+}
+
+// The page: the pack's later part is in the file system; held input goes to the game in the
+// next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_later_files_arrived() {
+  host.status.later_files = true;
+  wake();
 }
 
 int main() {

@@ -3,7 +3,8 @@
 // to the game's first frame. The figures are reported, not asserted; what is asserted is how
 // the server and the page make them small: precompressed answers chosen by Accept-Encoding,
 // validators that answer a revalidation with 304, fingerprinted files cached for good, and a
-// reload that fetches none of the large files again.
+// reload that fetches none of the large files again. The first frame is also measured over
+// slow 3G (1.6 Mbit/s, 150 ms) and 10 Mbit/s, with the time the pack's later part is in.
 //
 // Usage: node --test web/test/download.test.mjs
 import assert from "node:assert/strict";
@@ -14,6 +15,10 @@ import { test } from "node:test";
 import { pollPage, siteAndBrowser, siteDir, siteFile, waitForState } from "./play.mjs";
 
 const LINK = { latency: 40, bitsPerSecond: 10_000_000 };
+const LINKS = [
+  { name: "slow 3G", latency: 150, bitsPerSecond: 1_600_000 },
+  { name: "10 Mbit/s", latency: 40, bitsPerSecond: 10_000_000 },
+];
 
 const shared = siteAndBrowser();
 
@@ -21,14 +26,14 @@ const mb = (bytes) => `${(bytes / 1_000_000).toFixed(2)} MB`;
 const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
 
 // Records every response the page's network stack sees and the bytes each one transferred.
-async function recordNetwork(page) {
+async function recordNetwork(page, link = LINK) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Network.enable");
   await cdp.send("Network.emulateNetworkConditions", {
     offline: false,
-    latency: LINK.latency,
-    downloadThroughput: LINK.bitsPerSecond / 8,
-    uploadThroughput: LINK.bitsPerSecond / 8,
+    latency: link.latency,
+    downloadThroughput: link.bitsPerSecond / 8,
+    uploadThroughput: link.bitsPerSecond / 8,
   });
   const responses = new Map();
   cdp.on("Network.responseReceived", ({ requestId, response }) => {
@@ -67,10 +72,13 @@ test("a first visit and a reload on a 10 Mbit/s link", async (t) => {
   assert.equal(firstBig.length, 3, "the page loads the fingerprinted files");
   for (const r of firstBig) assert.equal(r.encoding, "br", `${r.url} comes brotli-compressed`);
 
+  // The pictures after the title, fetched by the page behind the title.
+  await page.waitForFunction(() => window.hoPage.later === "in", null, { timeout: 60_000 });
+  const laterServed = shared.site.stats.bytes - firstServed;
   // The service worker caches the build from the browser's cache, not over the network.
   await pollPage(page, async () => (await caches.keys()).length === 1 &&
     (await (await caches.open((await caches.keys())[0])).keys()).length > 5);
-  const workerServed = shared.site.stats.bytes - firstServed;
+  const workerServed = shared.site.stats.bytes - firstServed - laterServed;
 
   network.clear();
   shared.site.stats.reset();
@@ -90,10 +98,30 @@ test("a first visit and a reload on a 10 Mbit/s link", async (t) => {
   t.diagnostic(`files: ${sizes.join(", ")}`);
   t.diagnostic(`first visit: ${mb(firstBytes)} transferred (server wrote ${mb(firstServed)}), ` +
     `first frame at ${(first.timings.first_frame_ms / 1000).toFixed(2)} s`);
-  t.diagnostic(`service worker install: server wrote ${kb(workerServed)}`);
+  t.diagnostic(`behind the title: server wrote ${mb(laterServed)}; ` +
+    `service worker install: server wrote ${kb(workerServed)}`);
   t.diagnostic(`reload: ${kb(reloadBytes)} transferred (server wrote ${kb(reloadServed)}), ` +
     `first frame at ${(again.timings.first_frame_ms / 1000).toFixed(2)} s`);
   await context.close();
+});
+
+test("the first frame over slow 3G and 10 Mbit/s", async (t) => {
+  for (const link of LINKS) {
+    const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    await recordNetwork(page, link);
+    await page.goto(shared.site.url);
+    const first = await waitForState(page, "s.launched && s.timings.first_frame_ms > 0", 120_000);
+    // The whole build: the later part written into the file system (a page without one has
+    // everything at its first frame).
+    await page.waitForFunction(() => (window.hoPage.later ?? "in") === "in", null,
+      { timeout: 120_000 });
+    const all = await page.evaluate(() => performance.now());
+    t.diagnostic(`${link.name} (${link.bitsPerSecond / 1e6} Mbit/s, ${link.latency} ms): ` +
+      `first frame at ${(first.timings.first_frame_ms / 1000).toFixed(2)} s, ` +
+      `every part in at ${(all / 1000).toFixed(2)} s`);
+    await context.close();
+  }
 });
 
 // One request to the server as a client would make it.

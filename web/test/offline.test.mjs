@@ -1,6 +1,7 @@
 // Installable and offline: the page names its web app manifest (landscape, full screen, the
-// generated icons); its service worker caches the build once the game runs, so that a reload
-// with no network plays; and a new build's worker replaces the old build's cache.
+// generated icons); its service worker caches every part of the build once they have arrived,
+// so that a reload with no network plays and has every level's pictures; and a new build's
+// worker replaces the old build's cache.
 //
 // Usage: node --test web/test/offline.test.mjs
 import assert from "node:assert/strict";
@@ -71,12 +72,24 @@ test("with no network a reload plays from the cache", async () => {
   }
   assert.ok(cached.files.some((f) => /^\/game\.[0-9a-f]{12}\.data$/.test(f)), "the data file");
   assert.ok(cached.files.some((f) => /^\/game\.[0-9a-f]{12}\.wasm$/.test(f)), "the program");
+  assert.ok(cached.files.some((f) => /^\/later\.[0-9a-f]{12}\.data$/.test(f)), "the later part");
+  assert.ok(cached.files.some((f) => /^\/loading\.[0-9a-f]{12}\.png$/.test(f)), "the loading picture");
 
   await context.setOffline(true);
   await page.reload();
   await waitForState(page, "s.launched && s.scene === 'HelloWorld' && s.timings.first_frame_ms > 0",
     60_000);
   assert.equal(await page.evaluate(() => navigator.onLine), false);
+  // Every level's picture and objects are in the file system, from the cached later part.
+  await waitForState(page, "s.later_files", 30_000);
+  const pictures = await page.evaluate(() => {
+    const files = window.Module.FS.readdir("/assets");
+    const picture = (n) => files.includes(`BG${n}.png`) &&
+      window.Module.FS.stat(`/assets/BG${n}.png`).size > 0;
+    const objects = (n) => files.filter((f) => f.startsWith(`level_${n}_`)).length;
+    return Array.from({ length: 10 }, (_, i) => [picture(i + 1), objects(i + 1)]);
+  });
+  assert.deepEqual(pictures, Array.from({ length: 10 }, () => [true, 20]));
   await openLevel1(page);
   const found = await findTarget(page);
   assert.equal(found.fields.found[0], 1, "a find plays offline");
