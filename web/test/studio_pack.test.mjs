@@ -62,7 +62,9 @@ let built = "";
 
 // The studio's folder and its site, built by the script a studio runs.
 function buildStudioSite() {
-  const generated = path.join(repo, "build/webnative/assets");
+  // The native tree scripts/web took the browser's pack from (build/webnative by default).
+  const generated = path.join(process.env.WEB_NATIVE_DIR ?? path.join(repo, "build/webnative"),
+    "assets");
   assert.ok(existsSync(path.join(generated, "main_screen_bg.png")),
     `no generated pack in ${generated}: run scripts/web first`);
   const studio = path.join(work, "studio");
