@@ -25,61 +25,116 @@ ImageRead sized(std::uint32_t w, std::uint32_t h, Size& out) {
   return w > kMaxImageSide || h > kMaxImageSide ? ImageRead::TooLarge : ImageRead::Ok;
 }
 
-// Walks the marker segments up to the first start-of-frame.
+// Walks the markers up to the first start-of-frame as libjpeg's marker reader does, so that
+// the frame found is the one it decodes: bytes before a marker that are not 0xFF (and the
+// stuffed pair FF 00) are skipped, fill bytes FF FF are skipped, the restart markers RST0-RST7
+// and TEM carry no length, every other marker is followed by a segment of its stated length.
+// A second start-of-image, an end of image or a scan before any frame is an error there, and
+// unreadable here.
 ImageRead readJpeg(Bytes b, Size& out) {
   std::size_t i = 2;
-  while (i + 9 < b.size()) {
-    if (b[i] != 0xFF) return ImageRead::Unreadable;
-    const std::uint8_t marker = b[i + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++i;
-      continue;
-    }
-    const std::uint32_t length = be16(b, i + 2);
+  for (;;) {
+    while (i < b.size() && b[i] != 0xFF) ++i;
+    while (i < b.size() && b[i] == 0xFF) ++i;
+    if (i >= b.size()) return ImageRead::Unreadable;
+    const std::uint8_t marker = b[i++];
+    if (marker == 0x00) continue;                                        // stuffed FF 00: data
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // TEM, RSTn
+    if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return ImageRead::Unreadable;
+    if (i + 2 > b.size()) return ImageRead::Unreadable;
+    const std::uint32_t length = be16(b, i);
+    if (length < 2) return ImageRead::Unreadable;
     const bool frame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) return sized(be16(b, i + 7), be16(b, i + 5), out);
-    if (length < 2) return ImageRead::Unreadable;
-    i += 2 + length;
+    if (frame) {  // length, precision, height, width
+      if (i + 7 > b.size()) return ImageRead::Unreadable;
+      return sized(be16(b, i + 5), be16(b, i + 3), out);
+    }
+    i += length;
+  }
+}
+
+// Skips a GIF's data sub-blocks from `i` to just past their terminator (or to the end).
+std::size_t skipSubBlocks(Bytes b, std::size_t i) {
+  while (i < b.size()) {
+    const std::size_t count = b[i++];
+    if (count == 0) break;
+    i += count;
+  }
+  return i;
+}
+
+// The logical screen, then the frames as the decoder scans for them: a byte that starts
+// neither a frame (',') nor an extension ('!') nor the trailer (';') is skipped, and a frame
+// the decoder drops before it allocates pixels for it (a side of 0, an LZW code size over 12)
+// is passed over, so the size is that of the first frame it keeps. Any frame met on the way
+// that is larger than the cap refuses the file, as does a screen larger than the cap.
+ImageRead readGif(Bytes b, Size& out) {
+  if (b.size() < 13) return ImageRead::Unreadable;
+  const ImageRead screen = sized(le16(b, 6), le16(b, 8), out);
+  if (screen != ImageRead::Ok) return screen;
+  std::size_t i = 13;
+  if (b[10] & 0x80) i += 3u << ((b[10] & 0x07) + 1);  // global colour table
+  while (i < b.size()) {
+    const std::uint8_t introducer = b[i++];
+    if (introducer == ';') break;  // the trailer: no frame
+    if (introducer == '!') {       // extension: a label, then sub-blocks
+      if (i >= b.size()) break;
+      i = skipSubBlocks(b, i + 1);
+      continue;
+    }
+    if (introducer != ',') continue;
+    // Image descriptor: left, top, width, height, flags; a local colour table; the LZW
+    // minimum code size.
+    if (i + 9 > b.size()) break;
+    const std::uint32_t w = le16(b, i + 4), h = le16(b, i + 6);
+    const std::uint8_t flags = b[i + 8];
+    Size frame;
+    const ImageRead read = sized(w, h, frame);
+    if (read == ImageRead::TooLarge) {
+      out = frame;
+      return read;
+    }
+    i += 9;
+    if (flags & 0x80) i += 3u << ((flags & 0x07) + 1);
+    if (i >= b.size()) break;
+    const std::uint8_t code_size = b[i++];
+    if (read == ImageRead::Ok && code_size <= 12) {
+      out = frame;
+      return read;
+    }
   }
   return ImageRead::Unreadable;
 }
 
-// The logical screen, then the first frame (the one decoders draw): a small screen may hold a
-// frame that claims far more pixels, so both must fit.
-ImageRead readGif(Bytes b, Size& out) {
-  const ImageRead screen = sized(le16(b, 6), le16(b, 8), out);
-  if (screen != ImageRead::Ok || b.size() < 13) return screen;
-  std::size_t i = 13;
-  if (b[10] & 0x80) i += 3u << ((b[10] & 0x07) + 1);  // global colour table
-  while (i < b.size()) {
-    if (b[i] == 0x2C) {  // image descriptor: left, top, width, height
-      if (i + 9 > b.size()) break;
-      Size frame;
-      if (sized(le16(b, i + 5), le16(b, i + 7), frame) == ImageRead::TooLarge) {
-        out = frame;
-        return ImageRead::TooLarge;
-      }
-      break;
-    }
-    if (b[i] != 0x21 || i + 2 > b.size()) break;  // neither a frame nor an extension
-    i += 2;                                       // introducer and label, then sub-blocks
-    while (i < b.size() && b[i] != 0) i += 1u + b[i];
-    ++i;
-  }
-  return screen;
-}
-
 }  // namespace
 
-ImageRead readImageHeader(Bytes b, Size& out) {
+ImageFormat imageFormatOf(Bytes b) {
   static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (b.size() >= 24 && std::equal(std::begin(kPng), std::end(kPng), b.begin()) && b[12] == 'I' &&
-      b[13] == 'H' && b[14] == 'D' && b[15] == 'R') {
-    return sized(be32(b, 16), be32(b, 20), out);
+  static const std::uint8_t kGif87[] = {'G', 'I', 'F', '8', '7', 'a'};
+  static const std::uint8_t kGif89[] = {'G', 'I', 'F', '8', '9', 'a'};
+  const auto starts = [&](const auto& magic) {
+    return b.size() >= std::size(magic) &&
+           std::equal(std::begin(magic), std::end(magic), b.begin());
+  };
+  if (starts(kPng)) return ImageFormat::Png;
+  if (starts(kGif87) || starts(kGif89)) return ImageFormat::Gif;
+  if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) return ImageFormat::Jpeg;
+  return ImageFormat::None;
+}
+
+ImageRead readImageHeader(Bytes b, Size& out) {
+  switch (imageFormatOf(b)) {
+    case ImageFormat::Png:  // IHDR is the first chunk
+      if (b.size() < 24 || b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') break;
+      return sized(be32(b, 16), be32(b, 20), out);
+    case ImageFormat::Gif:
+      return readGif(b, out);
+    case ImageFormat::Jpeg:
+      return readJpeg(b, out);
+    case ImageFormat::None:
+      break;
   }
-  if (b.size() >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') return readGif(b, out);
-  if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) return readJpeg(b, out);
   return ImageRead::Unreadable;
 }
 

@@ -18,8 +18,18 @@ enum class ImageRead : std::uint8_t {
   TooLarge,    // a known header whose size exceeds kMaxImageSide on either side
 };
 
-// The pixel size in the header of a PNG, JPEG or GIF file's bytes. `out` holds the size the
-// header claims for Ok and TooLarge.
+// The formats the engine reads, told by their first bytes. A decoder must be given the
+// format the header was read as: a library that guesses the format itself may find another
+// one inside the file (an SVG's text, say) and decode a size nobody checked.
+enum class ImageFormat : std::uint8_t { None, Png, Jpeg, Gif };
+ImageFormat imageFormatOf(std::span<const std::uint8_t> bytes);
+
+// The pixel size a decoder of the file's format gives these bytes. The header is walked the
+// way the decoders walk it, so the size checked is the size decoded: a JPEG's markers as
+// libjpeg reads them (restart markers carry no length, bytes between segments are skipped),
+// a GIF's blocks as its decoder scans them (stray bytes are skipped, a frame the decoder
+// would drop is passed over, and the first frame it keeps gives the size). `out` holds the
+// size for Ok and TooLarge.
 ImageRead readImageHeader(std::span<const std::uint8_t> bytes, Size& out);
 
 // How many bytes of a file hold its header: JPEG frames may follow long metadata.

@@ -3,19 +3,74 @@
 #include <SDL_image.h>
 
 #include "engine/asset_file.h"
+#include "engine/image_header.h"
 #include "engine/log.h"
+#include "engine/sdl/sdl_allocation_limit.h"
 
 namespace engine::sdl {
 
 namespace {
 
-// Decodes bytes whose header was checked; null when SDL_image cannot.
-SDL_Surface* decodeChecked(const std::vector<std::uint8_t>& bytes) {
+std::string sizeText(int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h);
+}
+
+// Decodes bytes whose header claimed `claimed` (within the cap), with the decoder of the
+// format the header was read as, so SDL_image cannot find another format in the bytes. No
+// buffer larger than the claimed image needs can be allocated while it decodes, and the
+// pixels must have the claimed size: a file whose decoder finds a larger frame than its
+// header shows is refused before that frame's pixels exist. Null, with `problem` set, when
+// SDL_image cannot decode it or it is refused.
+SDL_Surface* decodeChecked(const std::vector<std::uint8_t>& bytes, Size claimed,
+                           std::string& problem) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+  if (rw == nullptr) {
+    problem = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Surface* surface = nullptr;
+  std::size_t refused = 0;
+  {
+    AllocationLimit limit(SdlImageLoader::decodeBudget(claimed));
+    switch (imageFormatOf(bytes)) {
+      case ImageFormat::Png:
+        surface = IMG_LoadPNG_RW(rw);
+        break;
+      case ImageFormat::Jpeg:
+        surface = IMG_LoadJPG_RW(rw);
+        break;
+      case ImageFormat::Gif:
+        surface = IMG_LoadGIF_RW(rw);
+        break;
+      case ImageFormat::None:
+        IMG_SetError("not a PNG, JPEG or GIF image");
+        break;
+    }
+    refused = limit.refused();
+  }
+  SDL_RWclose(rw);
+  const int w = static_cast<int>(claimed.width), h = static_cast<int>(claimed.height);
+  if (surface != nullptr && (surface->w != w || surface->h != h)) {
+    problem = "decodes to " + sizeText(surface->w, surface->h) + " pixels, not the " +
+              sizeText(w, h) + " its header claims";
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  if (surface == nullptr) {
+    problem = refused > 0 ? "needs more memory to decode than its " + sizeText(w, h) +
+                                " pixels; its header does not show the image decoded"
+                          : IMG_GetError();
+  }
+  return surface;
 }
 
 }  // namespace
+
+std::size_t SdlImageLoader::decodeBudget(Size size) {
+  const auto w = static_cast<std::size_t>(size.width);
+  const auto h = static_cast<std::size_t>(size.height);
+  return 4 * w * h + 8 * h + 1024 * 1024;
+}
 
 SDL_Surface* SdlImageLoader::decodeFile(const std::string& path, Size& claimed, ImageRead& read,
                                         std::string& problem) {
@@ -28,11 +83,8 @@ SDL_Surface* SdlImageLoader::decodeFile(const std::string& path, Size& claimed, 
                                           : "is not a PNG, JPEG or GIF image";
     return nullptr;
   }
-  SDL_Surface* surface = decodeChecked(bytes);
-  if (surface == nullptr) {
-    read = ImageRead::Unreadable;
-    problem = IMG_GetError();
-  }
+  SDL_Surface* surface = decodeChecked(bytes, claimed, problem);
+  if (surface == nullptr) read = ImageRead::Unreadable;
   return surface;
 }
 
@@ -47,7 +99,8 @@ ImageRead SdlImageLoader::imageSize(const std::string& path, Size& out) {
 ImageRead SdlImageLoader::imageSizeFromMemory(const std::vector<std::uint8_t>& bytes, Size& out) {
   const ImageRead read = readImageHeader(bytes, out);
   if (read != ImageRead::Ok) return read;
-  SDL_Surface* surface = decodeChecked(bytes);
+  std::string problem;
+  SDL_Surface* surface = decodeChecked(bytes, out, problem);
   if (surface == nullptr) return ImageRead::Unreadable;
   out = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
   SDL_FreeSurface(surface);
@@ -66,7 +119,8 @@ SDL_Surface* SdlImageLoader::decode(const std::string& path) {
 SDL_Surface* SdlImageLoader::decodeMemory(const std::vector<std::uint8_t>& bytes) {
   Size claimed;
   if (readImageHeader(bytes, claimed) != ImageRead::Ok) return nullptr;
-  return decodeChecked(bytes);
+  std::string problem;
+  return decodeChecked(bytes, claimed, problem);
 }
 
 SDL_Surface* SdlImageLoader::makeChecker(int size) {

@@ -1,5 +1,6 @@
 #include "engine/sdl/sdl_image_traits.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::sdl {
@@ -16,7 +17,9 @@ ImageTraits scan(const SDL_Surface* surface) {
   bool opaque = true;
   bool uniform = true;
   for (int y = 0; y < surface->h && (opaque || uniform); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(base + y * surface->pitch);
+    // In size_t: rows past 2 GB (a pitch times a row number beyond int) are real.
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        base + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch));
     for (int x = 0; x < surface->w; ++x) {
       opaque = opaque && (row[x] & alpha) == alpha;
       uniform = uniform && row[x] == first;

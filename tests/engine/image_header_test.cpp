@@ -63,8 +63,52 @@ Bytes gifHeader(std::uint16_t screen_w, std::uint16_t screen_h, std::uint16_t fr
   b.insert(b.end(), {0x2C, 0, 0, 0, 0});              // frame at the origin
   le(b, frame_w);
   le(b, frame_h);
-  b.push_back(0);
+  b.push_back(0);  // no local colour table
+  b.push_back(2);  // LZW minimum code size
   return b;
+}
+
+// Bytes in a GIF's screen of 16 x 16 with no global colour table.
+Bytes gifScreen(const Bytes& body) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0, 0, 0};
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+// An image descriptor of w x h at the origin (no local colour table) and its LZW code size.
+Bytes gifFrame(std::uint16_t w, std::uint16_t h, std::uint8_t code_size) {
+  return {0x2C,
+          0,
+          0,
+          0,
+          0,
+          static_cast<std::uint8_t>(w),
+          static_cast<std::uint8_t>(w >> 8),
+          static_cast<std::uint8_t>(h),
+          static_cast<std::uint8_t>(h >> 8),
+          0,
+          code_size};
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A JPEG start-of-frame segment of w x h (three components).
+Bytes jpegFrame(std::uint16_t w, std::uint16_t h) {
+  Bytes sof = jpegHeader(w, h);
+  return Bytes(sof.begin() + 8, sof.end());
+}
+
+// A JPEG whose start-of-image is followed by a restart marker RST0 (which has no length), then
+// its real frame of w x h. Read as a segment, RST0's "length" would be the next marker's bytes
+// (FF C0, 65472), which lands on a decoy frame of 16 x 16 placed there.
+Bytes jpegRestartAfterStart(std::uint16_t w, std::uint16_t h) {
+  Bytes b = {0xFF, 0xD8, 0xFF, 0xD0};
+  b = b + jpegFrame(w, h);
+  b.resize(4 + 0xFFC0, 0);
+  return b + jpegFrame(16, 16);
 }
 
 struct HeaderCase {
@@ -88,11 +132,47 @@ TEST(ImageHeaderTest, ReadsSizesAndRefusesUnknownOrOversizedImages) {
       {"jpeg", jpegHeader(80, 48), ImageRead::Ok, {80, 48}},
       {"jpeg too wide", jpegHeader(65500, 10), ImageRead::TooLarge, {65500, 10}},
       {"gif", gifHeader(320, 240, 320, 240), ImageRead::Ok, {320, 240}},
+      {"gif frame within its screen", gifHeader(320, 240, 100, 50), ImageRead::Ok, {100, 50}},
       {"gif frame beyond a small screen",
        gifHeader(16, 16, 60000, 60000),
        ImageRead::TooLarge,
        {60000, 60000}},
       {"gif screen too tall", gifHeader(10, 9000, 10, 10), ImageRead::TooLarge, {10, 9000}},
+      // Walked as the decoders walk them: the frame found is the one decoded.
+      {"jpeg with a restart marker after its start",
+       jpegRestartAfterStart(20000, 20000),
+       ImageRead::TooLarge,
+       {20000, 20000}},
+      {"jpeg with a restart marker, small", jpegRestartAfterStart(40, 30), ImageRead::Ok, {40, 30}},
+      {"jpeg with stray bytes and stuffed FF 00 before its frame",
+       Bytes{0xFF, 0xD8, 0x12, 0x34, 0xFF, 0x00, 0xFF, 0xFF} + jpegFrame(20000, 20),
+       ImageRead::TooLarge,
+       {20000, 20}},
+      {"jpeg with a scan before any frame",
+       Bytes{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02} + jpegFrame(8, 8),
+       ImageRead::Unreadable,
+       {}},
+      {"gif with a stray byte before its frame",
+       gifScreen(Bytes{0x00} + gifFrame(20000, 20000, 2)),
+       ImageRead::TooLarge,
+       {20000, 20000}},
+      {"gif whose first frame does not decode (LZW code size 13)",
+       gifScreen(gifFrame(16, 16, 13) + Bytes{2, 0, 0, 0} + gifFrame(46000, 46000, 2)),
+       ImageRead::TooLarge,
+       {46000, 46000}},
+      {"gif whose first frame has no pixels",
+       gifScreen(gifFrame(0, 16, 2) + gifFrame(8, 4, 2)),
+       ImageRead::Ok,
+       {8, 4}},
+      {"gif whose comment hides a frame",
+       gifScreen(Bytes{0x21, 0xFE, 11} + gifFrame(20000, 20000, 2) + Bytes{0} + gifFrame(9, 9, 2)),
+       ImageRead::Ok,
+       {9, 9}},
+      {"gif of no known version",
+       Bytes{'G', 'I', 'F', '0', '0', 'a', 16, 0, 16, 0, 0, 0, 0} + gifFrame(8, 8, 2),
+       ImageRead::Unreadable,
+       {}},
+      {"gif without a frame", gifScreen({0x3B}), ImageRead::Unreadable, {}},
       {"empty", {}, ImageRead::Unreadable, {}},
       {"truncated png", truncated, ImageRead::Unreadable, {}},
       {"png of width 0", pngHeader(0, 10), ImageRead::Unreadable, {}},

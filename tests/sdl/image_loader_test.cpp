@@ -5,9 +5,13 @@
 
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "engine/engine.h"
+#include "engine/sdl/sdl_allocation_limit.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_image_loader.h"
 #include "engine/sprite.h"
@@ -102,6 +106,117 @@ TEST(SdlImageLoader, SizesComeFromTheHeaderAndOversizedImagesAreNeverDecoded) {
     if (decoded != nullptr) SDL_FreeSurface(decoded);
   }
   EXPECT_FALSE(pipe.rescued()) << "the loader blocked on a named pipe";
+}
+
+// The header is read the way the decoders read the file, so the size checked is the size
+// decoded: each image decodes to the size its header gives, or is refused before it is
+// decoded. The GIF frames and the JPEG are real images that SDL_image decodes.
+TEST(SdlImageLoader, TheSizeCheckedIsTheSizeDecoded) {
+  using sdl_tests::gifFile;
+  using sdl_tests::gifFrame;
+  using Bytes = std::vector<std::uint8_t>;
+  const auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const Bytes jpeg = sdl_tests::greyJpeg(24, 16);
+  ASSERT_GT(jpeg.size(), 4u);
+  // RST0 (no length) right after the start-of-image, as some encoders write it.
+  Bytes restart = jpeg;
+  restart.insert(restart.begin() + 2, {0xFF, 0xD0});
+  // The same with a frame of 20000 x 20000 between them; read as a segment, RST0's "length"
+  // (FF C0: 65472 bytes) would jump over it to the small frame far behind.
+  Bytes decoy = {0xFF, 0xD8, 0xFF, 0xD0, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x4E, 0x20, 0x4E,
+                 0x20, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
+  decoy.resize(4 + 0xFFC0, 0);
+  decoy.insert(decoy.end(), jpeg.begin() + 2, jpeg.end());
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    engine::ImageRead read;
+    engine::Size size;
+  };
+  const Case cases[] = {
+      {"gif", gifFile(6, 4, gifFrame(6, 4)), engine::ImageRead::Ok, {6, 4}},
+      {"gif frame within its screen",
+       gifFile(16, 16, gifFrame(5, 3)),
+       engine::ImageRead::Ok,
+       {5, 3}},
+      {"gif with a stray byte before its frame",
+       gifFile(16, 16, join({{0x00}, gifFrame(7, 2)})),
+       engine::ImageRead::Ok,
+       {7, 2}},
+      {"gif whose first frame does not decode",
+       gifFile(16, 16, join({gifFrame(16, 16, 13), gifFrame(3, 3)})),
+       engine::ImageRead::Ok,
+       {3, 3}},
+      {"gif with a stray byte before a 20000-pixel frame",
+       gifFile(16, 16, join({{0x00}, gifFrame(20000, 20000)})),
+       engine::ImageRead::TooLarge,
+       {20000, 20000}},
+      {"gif whose first frame does not decode, before a 46000-pixel frame",
+       gifFile(16, 16, join({gifFrame(16, 16, 13), gifFrame(46000, 46000)})),
+       engine::ImageRead::TooLarge,
+       {46000, 46000}},
+      {"jpeg", jpeg, engine::ImageRead::Ok, {24, 16}},
+      {"jpeg with a restart marker after its start", restart, engine::ImageRead::Ok, {24, 16}},
+      {"jpeg whose restart marker hides a 20000-pixel frame",
+       decoy,
+       engine::ImageRead::TooLarge,
+       {20000, 20000}},
+  };
+  sdl_tests::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::sdl::SdlImageLoader loader;
+    engine::Size size;
+    EXPECT_EQ(loader.imageSizeFromMemory(c.bytes, size), c.read);
+    EXPECT_EQ(size, c.size);
+    dir.write("image", c.bytes);
+    engine::Size from_file;
+    EXPECT_EQ(loader.imageSize(dir.file("image"), from_file), c.read);
+    EXPECT_EQ(from_file, c.size);
+    SDL_Surface* decoded = engine::sdl::SdlImageLoader::decodeMemory(c.bytes);
+    EXPECT_EQ(decoded != nullptr, c.read == engine::ImageRead::Ok) << IMG_GetError();
+    if (decoded == nullptr) continue;
+    EXPECT_EQ(decoded->w, static_cast<int>(c.size.width));
+    EXPECT_EQ(decoded->h, static_cast<int>(c.size.height));
+    SDL_FreeSurface(decoded);
+  }
+}
+
+// The decoder's allocations are bounded before they are made: within a limit, SDL refuses
+// (and counts) any larger block on this thread, and only on this thread.
+TEST(SdlImageLoader, AnAllocationLimitRefusesLargerBlocksOnItsThread) {
+  const std::size_t mb = 1024 * 1024;
+  {
+    engine::sdl::AllocationLimit limit(mb);
+    void* small = SDL_malloc(mb);
+    EXPECT_NE(small, nullptr);
+    EXPECT_EQ(SDL_malloc(mb + 1), nullptr);
+    EXPECT_EQ(SDL_calloc(2, mb), nullptr);
+    EXPECT_EQ(SDL_calloc(SIZE_MAX / 2, 4), nullptr);  // the product overflows
+    EXPECT_EQ(SDL_realloc(small, 2 * mb), nullptr);   // the block stays as it was
+    EXPECT_EQ(SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_RGBA32), nullptr);
+    {
+      engine::sdl::AllocationLimit inner(4 * mb);  // a looser inner limit keeps the outer one
+      EXPECT_EQ(SDL_malloc(2 * mb), nullptr);
+      EXPECT_EQ(inner.refused(), 1u);
+    }
+    bool other_thread = false;
+    std::thread([&] {
+      void* big = SDL_malloc(8 * mb);
+      other_thread = big != nullptr;
+      SDL_free(big);
+    }).join();
+    EXPECT_TRUE(other_thread);
+    EXPECT_EQ(limit.refused(), 6u);
+    SDL_free(small);
+  }
+  void* big = SDL_malloc(8 * mb);
+  EXPECT_NE(big, nullptr);
+  SDL_free(big);
 }
 
 // Through the engine: an oversized image is a placeholder of the stated size with one line.

@@ -107,23 +107,48 @@ TEST_F(SdlParticlesTest, TextureNamesOutsideTheAssetFolderAreRefused) {
   }
 }
 
-// A description file that embeds a valid 24000 x 24000 PNG (small on disk: rows of zeros)
-// gets the placeholder and one line; the image is never decoded.
+// A description file that embeds an image over the cap gets the placeholder and one line; the
+// image is never decoded: a valid 24000 x 24000 PNG (small on disk: rows of zeros), and GIFs
+// whose large frame sits behind a stray byte or behind a first frame that does not decode.
 TEST_F(SdlParticlesTest, AnEmbeddedImageOverTheSizeCapIsNeverDecoded) {
-  std::string text = packFile("hint_position.plist");
+  using sdl_tests::gifFile;
+  using sdl_tests::gifFrame;
+  std::vector<std::uint8_t> stray = {0x00};
+  const std::vector<std::uint8_t> big = gifFrame(20000, 20000);
+  stray.insert(stray.end(), big.begin(), big.end());
+  std::vector<std::uint8_t> dropped = gifFrame(16, 16, 13);
+  const std::vector<std::uint8_t> bigger = gifFrame(46000, 46000);
+  dropped.insert(dropped.end(), bigger.begin(), bigger.end());
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> image;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"png", sdl_tests::zeroPng(24000, 24000), "is 24000x24000 pixels, more than 8192 a side"},
+      {"gif, a stray byte", gifFile(16, 16, stray), "is 20000x20000 pixels, more than 8192 a side"},
+      {"gif, a dropped frame", gifFile(16, 16, dropped),
+       "is 46000x46000 pixels, more than 8192 a side"},
+  };
+  const std::string pack = packFile("hint_position.plist");
   const std::string key = "<key>textureFileName</key>";
-  ASSERT_NE(text.find(key), std::string::npos);
-  const std::string embedded =
-      sdl_tests::base64(sdl_tests::gzipStored(sdl_tests::zeroPng(24000, 24000)));
-  text.insert(text.find(key), "<key>textureImageData</key><string>" + embedded + "</string>");
-  dir_.write("huge_image.plist", text);
-  engine::ParticleSystem* emitter = run("huge_image.plist");
-  ASSERT_NE(emitter->texture(), nullptr);
-  EXPECT_TRUE(emitter->texture()->placeholder);
-  EXPECT_TRUE(emitter->texture()->bytes.empty());
-  ASSERT_EQ(log_.lines.size(), 1u);
-  EXPECT_NE(log_.lines[0].find("is 24000x24000 pixels, more than 8192 a side"), std::string::npos)
-      << log_.lines[0];
+  ASSERT_NE(pack.find(key), std::string::npos);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.lines.clear();
+    std::string text = pack;
+    const std::string embedded = sdl_tests::base64(sdl_tests::gzipStored(c.image));
+    text.insert(text.find(key), "<key>textureImageData</key><string>" + embedded + "</string>");
+    const std::string file = "huge_image" + std::to_string(n++) + ".plist";
+    dir_.write(file, text);
+    engine::ParticleSystem* emitter = run(file);
+    ASSERT_NE(emitter->texture(), nullptr);
+    EXPECT_TRUE(emitter->texture()->placeholder);
+    EXPECT_TRUE(emitter->texture()->bytes.empty());
+    ASSERT_EQ(log_.lines.size(), 1u);
+    EXPECT_NE(log_.lines[0].find(c.line), std::string::npos) << log_.lines[0];
+  }
 }
 
 }  // namespace

@@ -194,6 +194,70 @@ std::vector<std::uint8_t> gzipStored(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
+std::vector<std::uint8_t> gifFile(std::uint16_t screen_w, std::uint16_t screen_h,
+                                  const std::vector<std::uint8_t>& body) {
+  std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  for (std::uint16_t v : {screen_w, screen_h}) {
+    gif.push_back(static_cast<std::uint8_t>(v));
+    gif.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+  gif.insert(gif.end(), body.begin(), body.end());
+  gif.push_back(0x3B);
+  return gif;
+}
+
+std::vector<std::uint8_t> gifFrame(std::uint16_t w, std::uint16_t h, std::uint8_t code_size,
+                                   std::size_t pixels) {
+  std::vector<std::uint8_t> frame = {0x2C, 0, 0, 0, 0};
+  for (std::uint16_t v : {w, h}) {
+    frame.push_back(static_cast<std::uint8_t>(v));
+    frame.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  frame.push_back(0);  // no local colour table, not interlaced
+  frame.push_back(code_size);
+  // Codes of three bits, least significant first: clear (4) and white (1) for each pixel,
+  // then end of information (5).
+  std::vector<std::uint8_t> data;
+  unsigned bits = 0, count = 0;
+  const auto code = [&](unsigned value) {
+    bits |= value << count;
+    count += 3;
+    while (count >= 8) {
+      data.push_back(static_cast<std::uint8_t>(bits));
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  const std::size_t n = std::min(pixels, static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < n; ++i) {
+    code(4);
+    code(1);
+  }
+  code(5);
+  if (count > 0) data.push_back(static_cast<std::uint8_t>(bits));
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::size_t block = std::min<std::size_t>(255, data.size() - at);
+    frame.push_back(static_cast<std::uint8_t>(block));
+    frame.insert(frame.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                 data.begin() + static_cast<std::ptrdiff_t>(at + block));
+  }
+  frame.push_back(0);
+  return frame;
+}
+
+std::vector<std::uint8_t> greyJpeg(int w, int h) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 128, 128, 128));
+  std::vector<std::uint8_t> buffer(64 * 1024 + static_cast<std::size_t>(w) * h * 4);
+  SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  const bool saved = IMG_SaveJPG_RW(surface, rw, 0, 90) == 0;
+  buffer.resize(saved ? static_cast<std::size_t>(SDL_RWtell(rw)) : 0);
+  SDL_RWclose(rw);
+  SDL_FreeSurface(surface);
+  return buffer;
+}
+
 std::string base64(const std::vector<std::uint8_t>& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;

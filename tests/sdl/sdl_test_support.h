@@ -77,6 +77,19 @@ std::vector<std::uint8_t> zeroPng(std::uint32_t w, std::uint32_t h);
 std::vector<std::uint8_t> gzipStored(const std::vector<std::uint8_t>& bytes);
 std::string base64(const std::vector<std::uint8_t>& bytes);
 
+// A GIF's bytes: a logical screen of screen_w x screen_h with a global table of two colours
+// (black, white), then `body` (frames, extensions, stray bytes) and the trailer.
+std::vector<std::uint8_t> gifFile(std::uint16_t screen_w, std::uint16_t screen_h,
+                                  const std::vector<std::uint8_t>& body);
+// A GIF frame of w x h at the origin, its first `pixels` pixels white (all of them when
+// `pixels` is larger), LZW-coded with a clear code before each so that every code is three
+// bits. `code_size` is the LZW minimum code size as written (a decoder drops a frame whose
+// size is over 12).
+std::vector<std::uint8_t> gifFrame(std::uint16_t w, std::uint16_t h, std::uint8_t code_size = 2,
+                                   std::size_t pixels = 64);
+// A baseline JPEG of w x h (grey), encoded by SDL_image.
+std::vector<std::uint8_t> greyJpeg(int w, int h);
+
 // A short valid WAVE file.
 std::vector<std::uint8_t> tinyWave();
 
