@@ -1,5 +1,7 @@
 #include "engine/image_header.h"
 
+#include "engine/gif_image.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -14,9 +16,6 @@ std::uint32_t be32(Bytes b, std::size_t i) {
 }
 std::uint32_t be16(Bytes b, std::size_t i) {
   return (std::uint32_t{b[i]} << 8) | std::uint32_t{b[i + 1]};
-}
-std::uint32_t le16(Bytes b, std::size_t i) {
-  return std::uint32_t{b[i]} | (std::uint32_t{b[i + 1]} << 8);
 }
 
 ImageRead sized(std::uint32_t w, std::uint32_t h, Size& out) {
@@ -54,59 +53,6 @@ ImageRead readJpeg(Bytes b, Size& out) {
   }
 }
 
-// Skips a GIF's data sub-blocks from `i` to just past their terminator (or to the end).
-std::size_t skipSubBlocks(Bytes b, std::size_t i) {
-  while (i < b.size()) {
-    const std::size_t count = b[i++];
-    if (count == 0) break;
-    i += count;
-  }
-  return i;
-}
-
-// The logical screen, then the frames as the decoder scans for them: a byte that starts
-// neither a frame (',') nor an extension ('!') nor the trailer (';') is skipped, and a frame
-// the decoder drops before it allocates pixels for it (a side of 0, an LZW code size over 12)
-// is passed over, so the size is that of the first frame it keeps. Any frame met on the way
-// that is larger than the cap refuses the file, as does a screen larger than the cap.
-ImageRead readGif(Bytes b, Size& out) {
-  if (b.size() < 13) return ImageRead::Unreadable;
-  const ImageRead screen = sized(le16(b, 6), le16(b, 8), out);
-  if (screen != ImageRead::Ok) return screen;
-  std::size_t i = 13;
-  if (b[10] & 0x80) i += 3u << ((b[10] & 0x07) + 1);  // global colour table
-  while (i < b.size()) {
-    const std::uint8_t introducer = b[i++];
-    if (introducer == ';') break;  // the trailer: no frame
-    if (introducer == '!') {       // extension: a label, then sub-blocks
-      if (i >= b.size()) break;
-      i = skipSubBlocks(b, i + 1);
-      continue;
-    }
-    if (introducer != ',') continue;
-    // Image descriptor: left, top, width, height, flags; a local colour table; the LZW
-    // minimum code size.
-    if (i + 9 > b.size()) break;
-    const std::uint32_t w = le16(b, i + 4), h = le16(b, i + 6);
-    const std::uint8_t flags = b[i + 8];
-    Size frame;
-    const ImageRead read = sized(w, h, frame);
-    if (read == ImageRead::TooLarge) {
-      out = frame;
-      return read;
-    }
-    i += 9;
-    if (flags & 0x80) i += 3u << ((flags & 0x07) + 1);
-    if (i >= b.size()) break;
-    const std::uint8_t code_size = b[i++];
-    if (read == ImageRead::Ok && code_size <= 12) {
-      out = frame;
-      return read;
-    }
-  }
-  return ImageRead::Unreadable;
-}
-
 }  // namespace
 
 ImageFormat imageFormatOf(Bytes b) {
@@ -128,8 +74,10 @@ ImageRead readImageHeader(Bytes b, Size& out) {
     case ImageFormat::Png:  // IHDR is the first chunk
       if (b.size() < 24 || b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') break;
       return sized(be32(b, 16), be32(b, 20), out);
-    case ImageFormat::Gif:
-      return readGif(b, out);
+    case ImageFormat::Gif: {
+      GifFrame frame;
+      return findGifFrame(b, frame, out);
+    }
     case ImageFormat::Jpeg:
       return readJpeg(b, out);
     case ImageFormat::None:

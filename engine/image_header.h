@@ -26,10 +26,9 @@ ImageFormat imageFormatOf(std::span<const std::uint8_t> bytes);
 
 // The pixel size a decoder of the file's format gives these bytes. The header is walked the
 // way the decoders walk it, so the size checked is the size decoded: a JPEG's markers as
-// libjpeg reads them (restart markers carry no length, bytes between segments are skipped),
-// a GIF's blocks as its decoder scans them (stray bytes are skipped, a frame the decoder
-// would drop is passed over, and the first frame it keeps gives the size). `out` holds the
-// size for Ok and TooLarge.
+// libjpeg reads them (restart markers carry no length, bytes between segments are skipped);
+// a GIF by the engine's own GIF reader, which its decoder uses too (gif_image.h). `out`
+// holds the size for Ok and TooLarge.
 ImageRead readImageHeader(std::span<const std::uint8_t> bytes, Size& out);
 
 // How many bytes of a file hold its header: JPEG frames may follow long metadata.

@@ -2,7 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "engine/asset_file.h"
+#include "engine/gif_image.h"
 #include "engine/image_header.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_allocation_limit.h"
@@ -10,6 +13,27 @@
 namespace engine::sdl {
 
 namespace {
+
+// GIFs are decoded by the engine's own decoder, which reads the frame its header check
+// found: one walk for both. (Fuzzed with malformed GIFs, SDL_image's GIF decoder corrupted
+// the heap.)
+SDL_Surface* decodeGifSurface(const std::vector<std::uint8_t>& bytes, std::string& problem) {
+  GifPixels pixels;
+  if (!decodeGif(bytes, pixels, problem)) {
+    IMG_SetError("%s", problem.c_str());
+    return nullptr;
+  }
+  const int w = static_cast<int>(pixels.width), h = static_cast<int>(pixels.height);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return nullptr;
+  const auto row_bytes = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) +
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch),
+                pixels.rgba.data() + static_cast<std::size_t>(y) * row_bytes, row_bytes);
+  }
+  return surface;
+}
 
 std::string sizeText(int w, int h) {
   return std::to_string(w) + "x" + std::to_string(h);
@@ -40,7 +64,7 @@ SDL_Surface* decodeChecked(const std::vector<std::uint8_t>& bytes, Size claimed,
         surface = IMG_LoadJPG_RW(rw);
         break;
       case ImageFormat::Gif:
-        surface = IMG_LoadGIF_RW(rw);
+        surface = decodeGifSurface(bytes, problem);
         break;
       case ImageFormat::None:
         IMG_SetError("not a PNG, JPEG or GIF image");

@@ -168,6 +168,11 @@ TEST(ImageHeaderTest, ReadsSizesAndRefusesUnknownOrOversizedImages) {
        gifScreen(Bytes{0x21, 0xFE, 11} + gifFrame(20000, 20000, 2) + Bytes{0} + gifFrame(9, 9, 2)),
        ImageRead::Ok,
        {9, 9}},
+      {"gif whose graphic control extension starts with an empty block",
+       gifScreen(Bytes{0x21, 0xF9, 0, 11} + gifFrame(9, 9, 2) + Bytes{0} +
+                 gifFrame(20000, 20000, 2)),
+       ImageRead::TooLarge,
+       {20000, 20000}},
       {"gif of no known version",
        Bytes{'G', 'I', 'F', '0', '0', 'a', 16, 0, 16, 0, 0, 0, 0} + gifFrame(8, 8, 2),
        ImageRead::Unreadable,

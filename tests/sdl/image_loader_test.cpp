@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "tests/sdl/sdl_test_support.h"
+#include "tests/support/gif_writer.h"
 
 namespace {
 
@@ -183,6 +185,46 @@ TEST(SdlImageLoader, TheSizeCheckedIsTheSizeDecoded) {
     EXPECT_EQ(decoded->w, static_cast<int>(c.size.width));
     EXPECT_EQ(decoded->h, static_cast<int>(c.size.height));
     SDL_FreeSurface(decoded);
+  }
+}
+
+// GIFs are decoded by the engine's own decoder; on well-formed images it gives the pixels
+// SDL_image's decoder gives.
+TEST(SdlImageLoader, GifsDecodeToThePixelsSdlImageGives) {
+  std::vector<std::uint8_t> colours;
+  for (int i = 0; i < 256; ++i) {
+    colours.insert(colours.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
+                                   static_cast<std::uint8_t>(255 - i)});
+  }
+  std::vector<std::uint8_t> indices(61 * 47);
+  std::uint32_t seed = 7;
+  for (std::uint8_t& index : indices) {
+    seed = seed * 1103515245u + 12345u;
+    index = static_cast<std::uint8_t>(seed >> 16);
+  }
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+    const std::vector<std::uint8_t> gif =
+        testing_world::gifImage(61, 47, colours, indices, 8, interlaced);
+    SDL_Surface* ours = engine::sdl::SdlImageLoader::decodeMemory(gif);
+    SDL_RWops* rw = SDL_RWFromConstMem(gif.data(), static_cast<int>(gif.size()));
+    SDL_Surface* theirs = IMG_LoadGIF_RW(rw);
+    SDL_RWclose(rw);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(theirs, nullptr) << IMG_GetError();
+    SDL_Surface* theirs_rgba = SDL_ConvertSurfaceFormat(theirs, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* ours_rgba = SDL_ConvertSurfaceFormat(ours, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_EQ(ours_rgba->w, theirs_rgba->w);
+    ASSERT_EQ(ours_rgba->h, theirs_rgba->h);
+    int differing = 0;
+    for (int y = 0; y < ours_rgba->h; ++y) {
+      differing +=
+          std::memcmp(static_cast<std::uint8_t*>(ours_rgba->pixels) + y * ours_rgba->pitch,
+                      static_cast<std::uint8_t*>(theirs_rgba->pixels) + y * theirs_rgba->pitch,
+                      static_cast<std::size_t>(ours_rgba->w) * 4) != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    for (SDL_Surface* surface : {ours, theirs, ours_rgba, theirs_rgba}) SDL_FreeSurface(surface);
   }
 }
 
