@@ -112,7 +112,7 @@ TEST(SdlImageLoader, SizesComeFromTheHeaderAndOversizedImagesAreNeverDecoded) {
 
 // The header is read the way the decoders read the file, so the size checked is the size
 // decoded: each image decodes to the size its header gives, or is refused before it is
-// decoded. The GIF frames and the JPEG are real images that SDL_image decodes.
+// decoded. The GIF frames and the JPEG are real images that their decoders decode.
 TEST(SdlImageLoader, TheSizeCheckedIsTheSizeDecoded) {
   using sdl_tests::gifFile;
   using sdl_tests::gifFrame;
