@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench/sdl/game_driver.h"
 #include "engine/director.h"
@@ -97,6 +98,67 @@ BENCHMARK(BM_IdleLevelSecond)
     ->Args({1, 0, 0})
     ->Args({1, 0, 1})
     ->Iterations(5)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// CPU time per second of the title and of level select in a window on SDL's software
+// renderer, paced as the player paces them: their particles (and the title's pulsing play
+// button) move every frame over still layers. In a 1024 × 768 window, or in a 1920 × 1080
+// one with the frame scaled into a centred 1440 × 1080 area as full screen shows it; with
+// the still part drawn once and kept (still_layers 1) or every item drawn each frame.
+// Arguments: screen (0 title, 1 level select), full screen (0 or 1), still layers (0 or 1).
+void BM_MovingScreenSecond(benchmark::State& state) {
+  bench_sdl::GameDriver::Setup setup;
+  setup.window = true;
+  setup.renderer = engine::sdl::RendererChoice::Software;
+  bench_sdl::GameDriver driver(setup);
+  engine::sdl::SdlRenderer& renderer = driver.backend().renderer();
+  renderer.setStillLayers(state.range(2) != 0);
+  if (state.range(1) != 0) {
+    SDL_SetWindowPosition(driver.backend().window(), 0, 0);
+    SDL_SetWindowSize(driver.backend().window(), 1920, 1080);
+    renderer.setPresentation({240, 0, 1440, 1080});
+  }
+  driver.advance(2.2);  // the title's entrance is over
+  if (state.range(0) != 0) {
+    driver.tapDesign({760.7f, 309.0f});  // play
+    driver.advance(1.2);                 // the fade to level select is over
+  }
+  engine::Director& director = engine::director();
+  director.requestRedraw();
+  desktop::FramePacer pacer;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  const std::uint64_t drawn_before = director.framesDrawn();
+  std::uint64_t from_layer = 0;
+  const double cpu_before = processCpuSeconds();
+  for (auto _ : state) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    bool woken = false;
+    for (double passed = 0; passed < 1.0; passed = secondsSince(start)) {
+      while (woken || SDL_PollEvent(&event)) woken = false;
+      const std::uint64_t drawn = director.framesDrawn();
+      director.frame(pacer.beginFrame());
+      if (director.framesDrawn() != drawn && renderer.stillItemsLastFrame() > 0) ++from_layer;
+      const double due = std::min(director.nextDue(), 1.0 - secondsSince(start));
+      woken = pacer.endFrame(std::max(due, 0.0), director.isAnimating(), event);
+    }
+  }
+  const double seconds = static_cast<double>(state.iterations());
+  state.counters["cpu_percent"] = 100.0 * (processCpuSeconds() - cpu_before) / seconds;
+  state.counters["drawn_per_s"] =
+      static_cast<double>(director.framesDrawn() - drawn_before) / seconds;
+  state.counters["from_layer_per_s"] = static_cast<double>(from_layer) / seconds;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(driver.backend().window(), &w, &h);
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_MovingScreenSecond)
+    ->ArgNames({"level_select", "full_screen", "still_layers"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Iterations(3)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

@@ -55,6 +55,16 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::setFastPaths(bool on) {
   fast_paths_ = on;
   textures_.setExaminePixels(on);
+  still_.clear();
+}
+
+void SdlRenderer::setStillLayers(bool on) {
+  still_layers_ = on;
+  still_.clear();
+}
+
+SDL_Surface* SdlRenderer::softwareTarget() const {
+  return software_window_ != nullptr ? SDL_GetWindowSurface(software_window_) : software_surface_;
 }
 
 SdlRenderer::Mapping SdlRenderer::mapping(Size window) const {
@@ -90,28 +100,134 @@ SDL_FRect SdlRenderer::Mapping::destination(const RenderItem& item, SDL_Renderer
 void SdlRenderer::render(const RenderList& list, Size window) {
   const Mapping map = mapping(window);
   const std::uint64_t frame = list.frame();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);  // the bars too: clearing ignores the clip rectangle
+  const std::vector<RenderItem>& items = list.items();
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  SDL_Surface* target = still_layers_ ? softwareTarget() : nullptr;
+  std::size_t from = 0;         // the leading items the still layer puts back
+  std::size_t take_at = kNone;  // where a new still layer is taken
+  if (target != nullptr) {
+    const std::size_t unchanged = unchangedLeadingItems(list);
+    const bool usable = still_.fits(target) && still_window_ == window &&
+                        SDL_RectEquals(&still_area_, &area_) && still_.items() <= items.size() &&
+                        list.hashOfFirst(still_.items()) == still_.hash();
+    // A layer is taken of leading items that stayed the same over the last three frames
+    // (two changes in a row at the same place), so that a picture changing all over takes
+    // none; a layer of fewer items than stay the same now is taken again.
+    if (unchanged > 0 && unchanged == previous_unchanged_ &&
+        (!usable || unchanged > still_.items()))
+      take_at = unchanged;
+    else if (usable)
+      from = still_.items();
+    previous_unchanged_ = unchanged;
+  } else {
+    still_.clear();
+  }
+  if (from > 0) {
+    SDL_RenderFlush(renderer_);
+    if (dirty_valid_ && dirty_from_ == from) {
+      for (const SDL_Rect& rect : dirty_) still_.restore(target, rect);
+    } else {
+      still_.restoreAll(target);
+    }
+    keepStillTextures(frame);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the bars too: clearing ignores the clip rectangle
+  }
+  dirty_.clear();
+  dirty_from_ = from > 0 ? from : take_at;
   const bool clipped = area_.w > 0 && area_.h > 0;
   if (clipped) SDL_RenderSetClipRect(renderer_, &area_);
-  for (const RenderItem& item : list.items()) {
-    switch (item.kind) {
-      case RenderItem::Kind::Image:
-        drawImage(item, map, frame);
-        break;
-      case RenderItem::Kind::Text:
-        drawText(item, map, frame);
-        break;
-      case RenderItem::Kind::Fill:
-        drawFill(item, map);
-        break;
-    }
+  for (std::size_t i = from; i < items.size(); ++i) {
+    if (i == take_at) takeStillLayer(list, i, map, target, window);
+    if (i >= dirty_from_) dirty_.push_back(coverage(items[i], map, target));
+    drawItem(items[i], map, frame);
   }
+  if (take_at == items.size()) takeStillLayer(list, take_at, map, target, window);
+  dirty_valid_ = still_.holds() && (from > 0 || take_at != kNone);
+  still_items_last_frame_ = from;
   if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
   if (present_) SDL_RenderPresent(renderer_);
   textures_.sweep(frame);
   sweepText(frame);
+}
+
+void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
+  switch (item.kind) {
+    case RenderItem::Kind::Image:
+      drawImage(item, map, frame);
+      break;
+    case RenderItem::Kind::Text:
+      drawText(item, map, frame);
+      break;
+    case RenderItem::Kind::Fill:
+      drawFill(item, map);
+      break;
+  }
+}
+
+std::size_t SdlRenderer::unchangedLeadingItems(const RenderList& list) {
+  const std::size_t count = list.size();
+  std::size_t unchanged = 0;
+  while (unchanged < count && unchanged < previous_hashes_.size() &&
+         list.hashOfFirst(unchanged + 1) == previous_hashes_[unchanged])
+    ++unchanged;
+  previous_hashes_.resize(count);
+  for (std::size_t i = unchanged; i < count; ++i) previous_hashes_[i] = list.hashOfFirst(i + 1);
+  return unchanged;
+}
+
+SDL_Rect SdlRenderer::coverage(const RenderItem& item, const Mapping& map,
+                               SDL_Surface* target) const {
+  SDL_RendererFlip flip;
+  SDL_FRect bounds = map.destination(item, flip);
+  if (item.rotation != 0) {
+    const float radius = 0.5f * std::sqrt(bounds.w * bounds.w + bounds.h * bounds.h);
+    bounds = {bounds.x + bounds.w / 2 - radius, bounds.y + bounds.h / 2 - radius, 2 * radius,
+              2 * radius};
+  }
+  const float width = static_cast<float>(target->w), height = static_cast<float>(target->h);
+  // Two pixels more on every side than SDL's rounding of a quad's corners can reach; a
+  // rectangle that is not a number counts as all of the output.
+  float left = std::floor(bounds.x) - 2, top = std::floor(bounds.y) - 2;
+  float right = std::ceil(bounds.x + bounds.w) + 2, bottom = std::ceil(bounds.y + bounds.h) + 2;
+  if (!(left == left && top == top && right == right && bottom == bottom))
+    return {0, 0, target->w, target->h};
+  left = std::clamp(left, 0.0f, width);
+  right = std::clamp(right, 0.0f, width);
+  top = std::clamp(top, 0.0f, height);
+  bottom = std::clamp(bottom, 0.0f, height);
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+}
+
+void SdlRenderer::takeStillLayer(const RenderList& list, std::size_t items, const Mapping& map,
+                                 SDL_Surface* target, Size window) {
+  SDL_RenderFlush(renderer_);  // what is queued lands first
+  if (!still_.take(target, items, list.hashOfFirst(items))) return;
+  still_window_ = window;
+  still_area_ = area_;
+  still_textures_.clear();
+  still_texts_.clear();
+  for (std::size_t i = 0; i < items; ++i) {
+    const RenderItem& item = list.items()[i];
+    if (item.kind == RenderItem::Kind::Image && item.texture != nullptr) {
+      still_textures_.push_back(item.texture->id);
+    } else if (item.kind == RenderItem::Kind::Text && item.text != nullptr) {
+      const int points = static_cast<int>(std::lround(item.font_size * map.scale_y));
+      still_texts_.push_back(
+          textKey(*item.text, item.font != nullptr ? *item.font : std::string(), points));
+    }
+  }
+}
+
+void SdlRenderer::keepStillTextures(std::uint64_t frame) {
+  for (std::uint64_t id : still_textures_) textures_.stamp(id, frame);
+  for (const std::string& key : still_texts_) {
+    auto found = text_.find(key);
+    if (found != text_.end()) found->second.last_used = frame;
+  }
 }
 
 void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
@@ -143,13 +259,18 @@ void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uin
   }
 }
 
-SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string& font, int points,
-                                      std::uint64_t frame) {
+std::string SdlRenderer::textKey(const std::string& text, const std::string& font, int points) {
   std::string key = font;
   key += '\x1f';
   key += std::to_string(points);
   key += '\x1f';
   key += text;
+  return key;
+}
+
+SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string& font, int points,
+                                      std::uint64_t frame) {
+  std::string key = textKey(text, font, points);
   auto found = text_.find(key);
   if (found != text_.end()) {
     found->second.last_used = frame;
@@ -226,6 +347,7 @@ void SdlRenderer::sweepText(std::uint64_t frame) {
 void SdlRenderer::rebuild(GraphicsStep step) {
   // A new surface invalidates every texture; they are made again on their next draw.
   if (step != GraphicsStep::ReloadTextures) return;
+  still_.clear();
   textures_.clear();
   for (auto& [key, entry] : text_) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform.h"
 #include "engine/render_list.h"
 #include "engine/sdl/sdl_cache_age.h"
+#include "engine/sdl/sdl_still_layer.h"
 #include "engine/sdl/sdl_texture_cache.h"
 
 namespace engine::sdl {
@@ -23,6 +25,13 @@ class FontMap;
 // Quads that fall outside the frame are skipped, so their textures are never made. With
 // the fast paths on (the default), an opaque image at full opacity is copied without
 // blending and an image of one colour is drawn as a filled rectangle.
+//
+// On SDL's software renderer, a frame whose leading items (the still part: a background
+// under particles or a pulsing button) are the same as the last two frames' keeps the
+// output's pixels as they stood after those items (StillLayer); the following frames put
+// back only what the moving items covered and draw the moving items, at the output's own
+// scale. The pixels are the same as drawing every item; a change to any leading item, to
+// the output or to the presentation draws the whole frame again.
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.
@@ -44,6 +53,10 @@ class SdlRenderer : public Renderer {
   // Off: every image is blended as a texture (the path to compare the fast ones against).
   // Changing it releases the textures, which are made differently.
   void setFastPaths(bool on);
+  // Off: every frame is drawn whole (the path to compare the still layer against).
+  void setStillLayers(bool on);
+  // The number of leading items the last frame took from the still layer.
+  std::size_t stillItemsLastFrame() const { return still_items_last_frame_; }
   // Where SDL's software renderer draws, so that translucent fills can be blended straight
   // into its pixels: an offscreen surface, or a window's surface. Unset for other renderers.
   void setSoftwareTarget(SDL_Surface* surface, SDL_Window* window) {
@@ -70,6 +83,19 @@ class SdlRenderer : public Renderer {
     std::uint64_t last_used = 0;
   };
   Mapping mapping(Size window) const;
+  SDL_Surface* softwareTarget() const;
+  // How many leading items of `list` are those of the last frame drawn; remembers `list`'s.
+  std::size_t unchangedLeadingItems(const RenderList& list);
+  // The output pixels an item can touch (with a margin for SDL's rounding), in `target`.
+  SDL_Rect coverage(const RenderItem& item, const Mapping& map, SDL_Surface* target) const;
+  // Keeps the output as the picture of the list's first `items` items.
+  void takeStillLayer(const RenderList& list, std::size_t items, const Mapping& map,
+                      SDL_Surface* target, Size window);
+  // Stamps the still items' textures as drawn, so that they are not released while the
+  // still layer stands in for them.
+  void keepStillTextures(std::uint64_t frame);
+  void drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame);
+  static std::string textKey(const std::string& text, const std::string& font, int points);
   void drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   void drawText(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   void drawFill(const RenderItem& item, const Mapping& map);
@@ -87,6 +113,19 @@ class SdlRenderer : public Renderer {
   SDL_Surface* software_surface_ = nullptr;
   SDL_Window* software_window_ = nullptr;
   SdlTextureCache textures_;
+  bool still_layers_ = true;
+  StillLayer still_;
+  Size still_window_;      // the frame size and the presentation the still layer was
+  SDL_Rect still_area_{};  // taken with
+  std::vector<std::uint64_t> still_textures_;   // ids of the still items' images
+  std::vector<std::string> still_texts_;        // keys of the still items' text textures
+  std::vector<std::uint64_t> previous_hashes_;  // the last list's running hashes
+  std::size_t previous_unchanged_ = 0;
+  // The rectangles the last frame drew over the still layer, from its item `dirty_from_`.
+  std::vector<SDL_Rect> dirty_;
+  std::size_t dirty_from_ = 0;
+  bool dirty_valid_ = false;
+  std::size_t still_items_last_frame_ = 0;
   std::unordered_map<std::string, TextEntry> text_;
   CacheAge text_age_;
 };

@@ -40,6 +40,11 @@ class SdlTextureCache {
   // opaque ones are kept without an alpha channel. Off: every texture keeps its alpha
   // channel and has no traits. Changing it releases every texture.
   void setExaminePixels(bool examine);
+  // Counts the texture of `id`, if it is made, as drawn in `frame`.
+  void stamp(std::uint64_t id, std::uint64_t frame) {
+    auto found = entries_.find(id);
+    if (found != entries_.end()) found->second.last_used = frame;
+  }
   // Releases what went unused for too long; cheap enough to call every drawn frame.
   void sweep(std::uint64_t frame);
   // Releases every texture but those of the ids `keep` (sorted) at once.
