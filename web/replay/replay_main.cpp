@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hosts/replay/replay_host.h"
-#include "tests/engine_data/particle_determinism_runs.h"
+#include "tests/engine/particle_determinism_runs.h"
 #include "tests/replays/trace_text.h"
 
 namespace {
