@@ -1,12 +1,12 @@
 #include "hosts/desktop/window_settings.h"
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "engine/asset_file.h"
+#include "engine/whole_file.h"
 
 namespace desktop {
 
@@ -134,44 +134,22 @@ WindowFileRead readWindowSettings(const std::string& path, WindowSettings& out,
     reason = "it is not a file";
     return WindowFileRead::Ignored;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = std::string("it cannot be read (") + std::strerror(errno) + ")";
+  // One byte past the limit is enough to know the file is too long. Read without blocking,
+  // so a pipe put there after the check above is refused rather than waited on.
+  std::vector<std::uint8_t> bytes;
+  std::string problem;
+  if (!engine::readRegularFileHead(path, kMaxWindowFileBytes + 1, bytes, problem)) {
+    reason = "it cannot be read (" + problem + ")";
     return WindowFileRead::Ignored;
   }
-  // One byte past the limit is enough to know the file is too long.
-  std::string text(kMaxWindowFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    reason = "it cannot be read";
-    return WindowFileRead::Ignored;
-  }
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  const std::string text(bytes.begin(), bytes.end());
   return parseWindowSettings(text, out, reason) ? WindowFileRead::Read : WindowFileRead::Ignored;
 }
 
 bool writeWindowSettings(const std::string& path, const WindowSettings& settings,
                          std::string& reason) {
-  const std::string temporary = path + ".new";
   const std::string text = formatWindowSettings(settings);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int write_errno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    reason = std::strerror(written ? errno : write_errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    reason = std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return engine::replaceFileWhole(path, text.data(), text.size(), reason);
 }
 
 SavedFit fitOnScreens(const WindowSettings& saved, std::span<const ScreenArea> usable,

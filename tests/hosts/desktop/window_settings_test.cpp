@@ -1,8 +1,11 @@
 // The desktop player's window file: what it writes reads back, anything else is refused with
 // a reason, and what of a saved window still fits the screens.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "hosts/desktop/window_settings.h"
@@ -11,6 +14,11 @@
 namespace {
 
 using desktop::WindowSettings;
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(WindowSettings, WhatIsWrittenReadsBack) {
   WindowSettings placed{900, 600, true, -20, 40, true, false};
@@ -91,6 +99,49 @@ TEST(WindowSettings, TheFileBesideTheProgressIsReadAndWrittenWhole) {
   EXPECT_FALSE(desktop::writeWindowSettings(dir.file("missing/window"), saved, reason));
   EXPECT_FALSE(reason.empty());
   EXPECT_EQ(read, saved);
+}
+
+// Saving never writes through a link or into a pipe, beside the file or at it: a link or a
+// pipe at the file is refused, and one at a temporary name beside it is left alone.
+TEST(WindowSettings, SavingNeverWritesThroughALinkOrIntoAPipe) {
+  sdl_tests::TempDir dir;
+  const WindowSettings saved{1200, 450, true, 83, 40, false, true};
+  dir.write("victim", "keep me");
+  const std::string victim = dir.file("victim");
+  const struct {
+    const char* name;
+    const char* at;  // where the link or pipe stands
+    bool pipe;
+    bool saves;  // whether the window file is still written
+  } cases[] = {
+      {"a link at the file", "window", false, false},
+      {"a pipe at the file", "window", true, false},
+      {"a link at the old temporary name", "window.new", false, true},
+      {"a pipe at the old temporary name", "window.new", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("window");
+    std::filesystem::remove(path);
+    const std::string planted = dir.file(c.at);
+    std::filesystem::remove(planted);
+    if (c.pipe) {
+      ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(victim, planted);
+    }
+    std::string reason;
+    EXPECT_EQ(desktop::writeWindowSettings(path, saved, reason), c.saves) << reason;
+    EXPECT_EQ(contents(victim), "keep me");
+    WindowSettings read;
+    if (!c.saves) {
+      EXPECT_NE(reason.find("is not a regular file"), std::string::npos) << reason;
+    } else {
+      EXPECT_EQ(desktop::readWindowSettings(path, read, reason), desktop::WindowFileRead::Read);
+      EXPECT_EQ(read, saved);
+    }
+    std::filesystem::remove(planted);
+  }
 }
 
 TEST(WindowSettings, ASavedWindowComesBackAsFarAsItFitsTheScreensNow) {
