@@ -110,10 +110,16 @@ void SdlRenderer::render(const RenderList& list, Size window) {
     const bool usable = still_.fits(target) && still_window_ == window &&
                         SDL_RectEquals(&still_area_, &area_) && still_.items() <= items.size() &&
                         list.hashOfFirst(still_.items()) == still_.hash();
-    // A layer is taken of leading items that stayed the same over the last three frames
-    // (two changes in a row at the same place), so that a picture changing all over takes
-    // none; a layer of fewer items than stay the same now is taken again.
-    if (unchanged > 0 && unchanged == previous_unchanged_ &&
+    // A layer is taken of leading items that stayed the same over the last three frames,
+    // drawn one after another, with the change after them at the same place each time: a
+    // picture changing all over takes none, and neither does an idle screen drawn once a
+    // second (nor a frame drawn again and again), which would only hold its memory. A
+    // layer of fewer items than stay the same now is taken again; one that no longer fits
+    // is let go.
+    consecutive_frames_ = frame == last_frame_ + 1 ? consecutive_frames_ + 1 : 0;
+    last_frame_ = frame;
+    if (!usable) still_.clear();
+    if (unchanged > 0 && unchanged == previous_unchanged_ && consecutive_frames_ >= 2 &&
         (!usable || unchanged > still_.items()))
       take_at = unchanged;
     else if (usable)

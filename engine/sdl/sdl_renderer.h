@@ -27,11 +27,11 @@ class FontMap;
 // blending and an image of one colour is drawn as a filled rectangle.
 //
 // On SDL's software renderer, a frame whose leading items (the still part: a background
-// under particles or a pulsing button) are the same as the last two frames' keeps the
-// output's pixels as they stood after those items (StillLayer); the following frames put
-// back only what the moving items covered and draw the moving items, at the output's own
-// scale. The pixels are the same as drawing every item; a change to any leading item, to
-// the output or to the presentation draws the whole frame again.
+// under particles or a pulsing button) are the same as the last two frames' (drawn one
+// after another) keeps the output's pixels as they stood after those items (StillLayer);
+// the following frames put back only what the moving items covered and draw the moving
+// items, at the output's own scale. The pixels are the same as drawing every item; a change to any
+// leading item, to the output or to the presentation draws the whole frame again.
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.
@@ -121,6 +121,8 @@ class SdlRenderer : public Renderer {
   std::vector<std::string> still_texts_;        // keys of the still items' text textures
   std::vector<std::uint64_t> previous_hashes_;  // the last list's running hashes
   std::size_t previous_unchanged_ = 0;
+  std::uint64_t last_frame_ = 0;  // the director's number of the last frame drawn
+  int consecutive_frames_ = 0;    // frames drawn one after another before it
   // The rectangles the last frame drew over the still layer, from its item `dirty_from_`.
   std::vector<SDL_Rect> dirty_;
   std::size_t dirty_from_ = 0;

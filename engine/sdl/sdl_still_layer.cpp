@@ -45,6 +45,7 @@ bool StillLayer::take(SDL_Surface* target, std::size_t items, std::uint64_t hash
 }
 
 void StillLayer::clear() {
+  std::vector<Uint8>().swap(pixels_);  // the memory goes with the picture
   target_ = nullptr;
   target_pixels_ = nullptr;
   items_ = 0;

@@ -115,4 +115,24 @@ TEST_F(StillLayerTest, ALayerThatNoLongerFitsIsNotUsed) {
   framesMatch(1, "redrawn unchanged");
 }
 
+// An idle screen drawn once a second, or one frame drawn over and over, keeps no layer (it
+// would gain nothing and hold a copy of the output); frames drawn one after another do.
+TEST_F(StillLayerTest, OnlyFramesDrawnOneAfterAnotherKeepALayer) {
+  engine::sdl::SdlRenderer& renderer = cached_->renderer();
+  auto frameAt = [&](std::uint64_t frame, float x) {
+    engine::RenderList list;
+    list.push(sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768));
+    list.push(sdl_tests::imageItem("particle.png", x, 100, 20, 20));
+    list.setFrame(frame);
+    renderer.render(list, kFrame);
+    whole_->renderer().render(list, kFrame);
+    EXPECT_TRUE(samePixels()) << "frame " << frame;
+    return renderer.stillItemsLastFrame();
+  };
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(frameAt(60 * i, 10.0f * i), 0u) << "once a second";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(frameAt(1000, 50), 0u) << "the same frame again";
+  const std::size_t expected[] = {0, 0, 0, 1, 1};  // taken in the third frame, used after
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(frameAt(2000 + i, 10.0f * i), expected[i]) << i;
+}
+
 }  // namespace
