@@ -18,26 +18,19 @@ trap 'rm -rf "$work"' EXIT
 
 cat >"$work/inside.sh" <<'INNER'
 set -u
-player="$1"; assets="$2"; work="$3"; manager="$4"
+player="$1"; assets="$2"; work="$3"; manager="$4"; lib="$5"
+source "$lib"
 "$manager" >"$work/wm.log" 2>&1 &
 wm=$!
 sleep 0.5
-SDL_AUDIODRIVER=dummy "$player" play --assets "$assets" --store "$work/progress" >"$work/out.log" 2>&1 &
-pid=$!
+# The library's fail, and the window manager stopped too.
 fail() {
   echo "FAIL: $*"
   cat "$work/out.log"
   kill "$pid" "$wm" 2>/dev/null
   exit 1
 }
-window=""
-for _ in $(seq 1 100); do
-  window="$(xdotool search --name "Hidden Objects" 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled 'Hidden Objects' appeared"
+start_player --store "$work/progress"
 
 # A second copy on the same progress would save over the first one's: it must stop.
 SDL_AUDIODRIVER=dummy timeout 20 "$player" play --assets "$assets" --store "$work/progress" \
@@ -84,15 +77,6 @@ if [ "$homeless" != 2 ] || ! grep -q "no folder to keep progress in" "$work/home
 fi
 sleep 1
 
-# The window's inside on the screen: X, Y, WIDTH, HEIGHT (without the decorations).
-geometry() {
-  local info
-  info="$(xwininfo -id "$window")"
-  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
-  HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
-}
 # The colour of one screen pixel as "r,g,b".
 pixel() {
   import -window root "$work/screen.png"
@@ -142,18 +126,11 @@ geometry
 [ "${WIDTH}x${HEIGHT}" = 1200x450 ] || fail "Escape left a ${WIDTH}x${HEIGHT} window"
 
 # A close request: SDL turns SIGTERM into the same quit event as the window's close button.
-kill -TERM "$pid"
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  fail "the player did not exit after its window was closed"
-fi
-wait "$pid"
-status=$?
+stop_player
 kill "$wm" 2>/dev/null
-[ "$status" = 0 ] || fail "the player exited with status $status"
 [ -s "$work/progress" ] || fail "no progress file was written on exit"
 echo "window appeared at $launch on a 1366x768 screen, refused a second copy, a folder and no folder for progress, said it could not save, took a tap, resized with bars, went full screen and back, and closed cleanly"
 INNER
 
-xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" "$manager"
+xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" \
+  "$manager" "$(dirname "$0")/desktop_test_lib.sh"
