@@ -546,6 +546,17 @@ TEST_F(PackCheckTest, CommandRefusesBadArgumentsAndAFolderThatIsNotThere) {
   EXPECT_EQ(runCommand(std::string("'") + HO_ASSET_DIR + "' second").status, 2);
   EXPECT_EQ(runCommand(std::string("'") + HO_ASSET_DIR + "' --target phone").status, 2);
   EXPECT_EQ(runCommand("'" + dir_.file("no-such-folder") + "'").status, 1);
+  // Odd bytes in what the command echoes back reach the terminal escaped, as in the table.
+  const std::string err = dir_.file("stderr.txt");
+  for (const std::string& args : {"'" + dir_.file("no\x1b[2Jsuch") + "'",
+                                  std::string("'") + HO_ASSET_DIR + "' 'no\x1b[2Jsuch'",
+                                  std::string("'") + HO_ASSET_DIR + "' --target 'no\x1b[2Jsuch'"}) {
+    runCommand(args, err);
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << args;
+    EXPECT_NE(said.find("no\\x1B[2Jsuch"), std::string::npos) << said;
+  }
 }
 
 // A tool reading --json gets JSON whatever happened: a folder that is not there, bad arguments.
