@@ -4,7 +4,7 @@
 // loading screen (the title's picture and a progress bar) stands until the game's first
 // frame; the pack's later part (the pictures after the title) loads behind the title, and a
 // tap made before it is in waits for it (the program holds input until then) with the bar.
-import { fetchCounted, writeLaterPart } from "./pack_loader.mjs";
+import { countedResponse, fetchCounted, writeLaterPart } from "./pack_loader.mjs";
 import { watchPhone } from "./phone.mjs";
 import { playInOneTab } from "./single_tab.mjs";
 
@@ -80,7 +80,9 @@ function showProgress(label, received, total) {
   progress.setAttribute("aria-valuenow", String(percent));
 }
 
-// What the first frame needs, downloading from the page's start (the head preloads them).
+// What the first frame needs, downloading from the page's start (the head preloads them):
+// the data file whole (the program reads it as it starts), and the WebAssembly as a stream
+// that the browser compiles while it arrives. Both count their bytes for the bar.
 const firstPart = (() => {
   const total = build.sizes["game.wasm"] + build.sizes["game.data"];
   let received = 0;
@@ -90,29 +92,36 @@ const firstPart = (() => {
   };
   showProgress("Loading…", 0, total);
   const part = { data: null };
-  part.ready = Promise.all([
-    fetchCounted(build.files["game.wasm"], count).then((bytes) => {
-      Module.wasmBinary = bytes;
-    }),
-    fetchCounted(build.files["game.data"], count).then((bytes) => {
-      part.data = bytes;
-    }),
-  ]);
+  part.wasm = countedResponse(build.files["game.wasm"], "application/wasm", count);
+  part.dataReady = fetchCounted(build.files["game.data"], count).then((bytes) => {
+    part.data = bytes;
+  });
   return part;
 })();
 
+// The program's WebAssembly, instantiated from the stream as it arrives.
+Module.instantiateWasm = (imports, receive) => {
+  WebAssembly.instantiateStreaming(firstPart.wasm, imports).then(
+    (result) => receive(result.instance, result.module),
+    (error) => failedToLoad(error),
+  );
+  return {};
+};
+
+function failedToLoad(error) {
+  progress.hidden = true;
+  statusLine.textContent = "The game could not be loaded; reload the page.";
+  console.warn("page: " + error);
+}
+
 function startGame() {
   started = true;
-  firstPart.ready.then(() => {
+  firstPart.dataReady.then(() => {
     const script = document.createElement("script");
     script.src = build.script;
     script.async = true;
     document.body.append(script);
-  }, (error) => {
-    progress.hidden = true;
-    statusLine.textContent = "The game could not be loaded; reload the page.";
-    console.warn("page: " + error);
-  });
+  }, failedToLoad);
 }
 
 // The pack's later part, behind the title; the bar shows over the game while a tap waits.

@@ -31,6 +31,20 @@ export async function fetchCounted(url, onBytes) {
   return bytes.buffer;
 }
 
+// The answer to `url` as a response of type `type` whose body counts its bytes to `onBytes`
+// as they are read (for a consumer that streams, such as WebAssembly's compiler).
+export async function countedResponse(url, type, onBytes) {
+  const response = await fetch(url, { credentials: "same-origin" });
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  const counter = new TransformStream({
+    transform(chunk, controller) {
+      onBytes(chunk.length);
+      controller.enqueue(chunk);
+    },
+  });
+  return new Response(response.body.pipeThrough(counter), { headers: { "Content-Type": type } });
+}
+
 // Writes the later part's files under `root` of the file system `fs`; returns their count.
 // A part whose index does not match its bytes is refused whole.
 export function writeLaterPart(fs, root, buffer) {
