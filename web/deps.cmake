@@ -1,6 +1,6 @@
-# Finds the WebAssembly builds of SDL2, SDL2_image, SDL2_ttf and SDL2_mixer that
+# Finds the WebAssembly builds of SDL2, SDL2_image and SDL2_mixer that
 # web/build-deps installs, and gives them the same target names as the desktop packages
-# (SDL2::SDL2, SDL2_image::SDL2_image, SDL2_ttf::SDL2_ttf, SDL2_mixer::SDL2_mixer).
+# (SDL2::SDL2, SDL2_image::SDL2_image, SDL2_mixer::SDL2_mixer).
 # Include it before any find_package(SDL2...) in an Emscripten build.
 
 if(NOT EMSCRIPTEN)
@@ -33,10 +33,9 @@ endif()
 
 find_package(SDL2 2.0.18 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
-find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 
-foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
+foreach(lib SDL2_image SDL2_mixer)
   if(TARGET ${lib}::${lib}-static AND NOT TARGET ${lib}::${lib})
     add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
   endif()

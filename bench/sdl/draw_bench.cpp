@@ -5,7 +5,6 @@
 // and a paused level's frame with the renderer's fast paths (opaque images unblended, one-colour
 // images as fills) against blending every image.
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -132,10 +131,9 @@ void BM_RawSdlDrawsSameQuads(benchmark::State& state) {
         q.blend = SDL_BLENDMODE_NONE;
     } else if (item.kind == engine::RenderItem::Kind::Text && item.text != nullptr &&
                !item.text->empty()) {
-      TTF_Font* font =
-          driver.backend().fonts().open(*item.font, static_cast<int>(std::lround(item.font_size)));
+      const engine::sdl::FontFace* font = driver.backend().fonts().open(*item.font);
       if (SDL_Surface* s =
-              font ? TTF_RenderUTF8_Blended(font, item.text->c_str(), SDL_Color{255, 255, 255, 255})
+              font ? font->render(*item.text, static_cast<int>(std::lround(item.font_size)))
                    : nullptr) {
         q.texture = SDL_CreateTextureFromSurface(renderer, s);
         SDL_FreeSurface(s);

@@ -20,17 +20,10 @@ const char* const kBuiltInFallbacks[] = {
 }  // namespace
 
 FontMap::FontMap(std::string asset_root) : root_(std::move(asset_root)) {
-  ttf_ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
-  if (!ttf_ready_) log("sdl: font engine failed to start (%s); text is not drawn", TTF_GetError());
   readMap();
 }
 
-FontMap::~FontMap() {
-  for (auto& [key, face] : open_) {
-    if (face.font != nullptr) TTF_CloseFont(face.font);
-  }
-  // TTF_Quit is left to process exit: other font users may share the library.
-}
+FontMap::~FontMap() = default;
 
 void FontMap::readMap() {
   const std::string path = root_.empty() ? kFontMapFile : root_ + "/" + kFontMapFile;
@@ -53,12 +46,11 @@ std::vector<std::string> FontMap::listedFiles(const std::string& name) const {
 std::string FontMap::firstUsable(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (bad_files_.count(file)) continue;
-    // SDL_ttf opens the file itself: a named pipe there would block the game.
+    if (faces_.count(file)) return file;
+    // Read as a regular file only: a named pipe there would block the game.
     std::string problem;
-    const bool regular = isRegularFile(file, problem);
-    TTF_Font* probe = ttf_ready_ && regular ? TTF_OpenFont(file.c_str(), 12) : nullptr;
-    if (probe != nullptr) {
-      TTF_CloseFont(probe);
+    if (std::unique_ptr<FontFace> face = FontFace::open(file, problem)) {
+      faces_[file] = std::move(face);
       return file;
     }
     bad_files_.insert(file);
@@ -97,31 +89,10 @@ std::string FontMap::fileFor(const std::string& name) {
   return file;
 }
 
-TTF_Font* FontMap::open(const std::string& name, int points) {
-  if (!ttf_ready_) return nullptr;
-  if (points < 1) points = 1;
+const FontFace* FontMap::open(const std::string& name) {
   const std::string file = fileFor(name);
-  if (file.empty()) return nullptr;
-  const auto key = std::make_pair(file, points);
-  ++uses_;
-  auto found = open_.find(key);
-  if (found != open_.end()) {
-    found->second.last_used = uses_;
-    return found->second.font;
-  }
-  if (open_.size() >= kMaxOpenFaces) {
-    // Each size is a face of its own (a quarter of a megabyte for a large font); sizes come
-    // and go as the window is resized, so the one used longest ago is closed.
-    auto oldest = std::min_element(open_.begin(), open_.end(), [](const auto& a, const auto& b) {
-      return a.second.last_used < b.second.last_used;
-    });
-    if (oldest->second.font != nullptr) TTF_CloseFont(oldest->second.font);
-    open_.erase(oldest);
-  }
-  TTF_Font* font = TTF_OpenFont(file.c_str(), points);
-  // Null stays cached: the file opened at another size, so this is rare.
-  open_[key] = {font, uses_};
-  return font;
+  auto found = faces_.find(file);
+  return found != faces_.end() ? found->second.get() : nullptr;
 }
 
 }  // namespace engine::sdl

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <SDL_ttf.h>
-
-#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "engine/sdl/font_face.h"
 
 namespace engine::sdl {
 
@@ -18,9 +17,9 @@ inline constexpr const char* kFontMapFile = "fonts.txt";
 // Far above any real font map; a larger file is not read.
 inline constexpr std::size_t kMaxFontMapBytes = 64 * 1024;
 
-// Turns a font name and point size into an open TTF_Font. An unknown name, a missing map or
-// an unreadable font file falls back (one log line each) to the fallback face; when no face
-// opens at all, `open` returns null and callers measure with an estimate and draw nothing.
+// Turns a font name into an open face. An unknown name, a missing map or an unreadable font
+// file falls back (one log line each) to the fallback face; when no face opens at all, `open`
+// returns null and callers measure with an estimate and draw nothing.
 class FontMap {
  public:
   explicit FontMap(std::string asset_root);
@@ -28,11 +27,8 @@ class FontMap {
   FontMap(const FontMap&) = delete;
   FontMap& operator=(const FontMap&) = delete;
 
-  // The face stays open until `kMaxOpenFaces` other sizes have been opened since its last
-  // use: use it at once, never keep it.
-  TTF_Font* open(const std::string& name, int points);
-  static constexpr std::size_t kMaxOpenFaces = 12;
-  std::size_t openFaces() const { return open_.size(); }
+  // Each file is read once and serves every size; the face lives as long as the map.
+  const FontFace* open(const std::string& name);
   // The file a name resolves to (after fallbacks); empty when there is none.
   std::string fileFor(const std::string& name);
 
@@ -50,19 +46,13 @@ class FontMap {
   std::string fallbackFile();
 
   std::string root_;
-  bool ttf_ready_ = false;
   bool map_found_ = false;
   std::map<std::string, std::vector<std::string>> candidates_;
   std::map<std::string, std::string> resolved_;  // name → file ("" when none)
   std::set<std::string> bad_files_;
   std::string fallback_;
   bool fallback_resolved_ = false;
-  struct OpenFace {
-    TTF_Font* font = nullptr;
-    std::uint64_t last_used = 0;
-  };
-  std::map<std::pair<std::string, int>, OpenFace> open_;
-  std::uint64_t uses_ = 0;
+  std::map<std::string, std::unique_ptr<FontFace>> faces_;  // file → face, once it opened
 };
 
 }  // namespace engine::sdl

@@ -5,7 +5,7 @@
 
 namespace engine::sdl {
 
-// Label sizes from the real faces (TTF_SizeUTF8), so boxes match what the renderer draws.
+// Label sizes from the real faces (the face's own layout), so boxes match what the renderer draws.
 class SdlFontMetrics : public FontMetrics {
  public:
   explicit SdlFontMetrics(FontMap& fonts) : fonts_(fonts) {}

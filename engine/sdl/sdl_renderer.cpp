@@ -1,7 +1,5 @@
 #include "engine/sdl/sdl_renderer.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -283,10 +281,9 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string
     return found->second.texture;
   }
   SDL_Texture* texture = nullptr;
-  if (TTF_Font* face = fonts_.open(font, points)) {
+  if (const FontFace* face = fonts_.open(font)) {
     // Rendered white; the item's colour is applied as a colour modulation.
-    if (SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+    if (SDL_Surface* surface = face->render(text, points)) {
       texture = SDL_CreateTextureFromSurface(renderer_, surface);
       SDL_FreeSurface(surface);
     }

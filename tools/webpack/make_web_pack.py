@@ -8,8 +8,9 @@ writes DEST/fonts/ with a font map naming them: for each font name of SOURCE's m
 listed file that fontTools reads, cut to the glyphs of the texts TEXTS_JSON lists for that
 name (label-texts' output; the fallback name "*" and names without texts get every listed
 text). Pair kerning from the face's OpenType layout goes into a legacy 'kern' table (a face
-without layout kerning keeps its own legacy table) and the layout tables are dropped, so that a text layout without HarfBuzz (FreeType's own kerning, as
-in the browser's SDL_ttf) spaces the glyphs as a HarfBuzz layout does with the full face.
+without layout kerning keeps its own legacy table) and the layout tables are dropped: the
+engine's text layout kerns a face by its layout's 'kern' pairs where it has them and by the
+legacy table otherwise, so the cut face spaces the glyphs as the full face does.
 
 --pictures says what happens to PNG pictures: `keep` copies them (the default, for the
 generated pack, whose pictures are made small where they are drawn), `lossless` recompresses
@@ -125,8 +126,8 @@ def cut(file, text, out):
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
     subsetter.subset(font)
-    # A face with layout kerning: HarfBuzz would ignore its legacy table, so the layout's
-    # pairs replace it. A face without keeps its own legacy table, cut with the glyphs.
+    # A face with layout kerning is kerned by that alone, never by its legacy table, so the
+    # layout's pairs replace it. A face without keeps its own legacy table, cut with the glyphs.
     if kerning:
         kern = newTable("kern")
         kern.version = 0

@@ -1,9 +1,8 @@
 // The browser draws the level's texts as the desktop does: every text the labels can show
-// measures, with the browser's cut fonts and its text layout (FreeType without HarfBuzz),
-// the size the desktop's SDL backend measures with the full faces (label-texts --sizes writes
-// those), give or take the one pixel that FreeType's rounding of each kerning step may add
-// where HarfBuzz adds fractions up first. The clock's face kerns digits 5 px closer after the
-// colon; without that kerning the browser drew "01: 57", 5 px wider than the desktop.
+// measures, with the browser's cut fonts, exactly the size the desktop's SDL backend measures
+// with the full faces (label-texts --sizes writes those); both set text with the engine's own
+// layout. The clock's face kerns digits 5 px closer after the colon; without that kerning the
+// browser once drew "01: 57", 5 px wider than the desktop.
 // Saves the level's clock as web-clock.png.
 //
 // Usage: node --test web/test/text.test.mjs
@@ -18,9 +17,6 @@ import {
 } from "./play.mjs";
 
 const sizesFile = process.env.WEB_LABEL_SIZES ?? path.join(repo, "build/webnative/label_sizes.json");
-
-// FreeType rounds the pen position after each kerning step, HarfBuzz after the whole text.
-const ROUNDING_PIXELS = 1;
 
 const shared = siteAndBrowser();
 
@@ -38,21 +34,17 @@ test("every label text has the desktop's size in the browser", async (t) => {
       Object.keys(g.texts).map((text) => [text, JSON.parse(size(text, g.font, g.size))])));
   }, desktop);
   let compared = 0;
-  let rounded = 0;
   const differing = [];
   desktop.forEach((group, i) => {
     for (const [text, want] of Object.entries(group.texts)) {
       ++compared;
       const got = measured[i][text];
-      const wider = got[0] - want[0];
-      if (wider !== 0) ++rounded;
-      if (Math.abs(wider) > ROUNDING_PIXELS || got[1] !== want[1]) {
+      if (got[0] !== want[0] || got[1] !== want[1]) {
         differing.push(`${group.font} '${text}': browser ${got}, desktop ${want}`);
       }
     }
   });
-  t.diagnostic(`${compared} texts compared: ${compared - rounded} the same width, ${rounded} ` +
-    `one pixel apart`);
+  t.diagnostic(`${compared} texts compared, ${differing.length} of another size`);
   assert.ok(compared > 100);
   assert.deepEqual(differing, []);
 

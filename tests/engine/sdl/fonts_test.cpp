@@ -2,6 +2,10 @@
 // files that do not open fall back to the fallback face with one log line, never a crash.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/sdl/sdl_font_metrics.h"
@@ -30,27 +34,67 @@ TEST_F(FontMapTest, ThePacksNamesMapToRealFaces) {
   EXPECT_GT(metrics.measureText("02:00:00", "Marker Felt", 33).width, size.width);
 }
 
-TEST_F(FontMapTest, SizesComeAndGoButFewFacesStayOpen) {
-  // A window resized many times asks for text at many sizes.
+TEST_F(FontMapTest, TextsAreDrawnInTheBoxTheyMeasure) {
   engine::sdl::FontMap fonts(HO_ASSET_DIR);
-  TTF_Font* last = nullptr;
-  for (int points = 10; points <= 60; ++points) {
-    last = fonts.open("Marker Felt", points);
-    ASSERT_NE(last, nullptr) << points;
-    EXPECT_LE(fonts.openFaces(), engine::sdl::FontMap::kMaxOpenFaces);
+  engine::sdl::SdlFontMetrics metrics(fonts);
+  const engine::sdl::FontFace* face = fonts.open("Marker Felt");
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(fonts.open("Marker Felt"), face) << "one face serves every size";
+  for (const char* font : {"Marker Felt", "SnowForSanta", "*"}) {
+    for (int points : {9, 33, 60}) {
+      for (const char* text : {"02:00", "Wy", "f", "Größe", " "}) {
+        const engine::Size size = metrics.measureText(text, font, static_cast<float>(points));
+        SDL_Surface* drawn = fonts.open(font)->render(text, points);
+        ASSERT_NE(drawn, nullptr) << font << " '" << text << "' " << points;
+        EXPECT_EQ(drawn->w, static_cast<int>(size.width)) << font << " '" << text << "'";
+        EXPECT_EQ(drawn->h, static_cast<int>(size.height)) << font << " '" << text << "'";
+        EXPECT_GT(size.height, points * 0.9f) << font;
+        int inked = 0;
+        const auto* pixels = static_cast<const std::uint32_t*>(drawn->pixels);
+        for (int i = 0; i < drawn->w * drawn->h; ++i) inked += (pixels[i] >> 24) > 128;
+        if (std::string(text) != " ") {
+          EXPECT_GT(inked, 0) << font << " '" << text << "'";
+        }
+        SDL_FreeSurface(drawn);
+      }
+    }
   }
-  EXPECT_EQ(fonts.open("Marker Felt", 60), last);   // the latest is still open
-  TTF_Font* again = fonts.open("Marker Felt", 10);  // closed long ago: opened afresh
-  ASSERT_NE(again, nullptr);
-  EXPECT_GT(TTF_FontHeight(again), 0);
   EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(FontMapTest, FullFacesKernFromTheirLayoutTable) {
+  engine::sdl::FontMap fonts(HO_ASSET_DIR);
+  // The clock's face kerns digits close after the colon only in its OpenType layout.
+  const engine::sdl::FontFace* clock = fonts.open("Marker Felt");
+  ASSERT_NE(clock, nullptr);
+  EXPECT_LT(clock->kerning(':', '5'), 0);
+  EXPECT_EQ(clock->kerning('5', '5'), 0);
+  const float spaced = clock->measure("01:", 40).width + clock->measure("57", 40).width;
+  EXPECT_LT(clock->measure("01:57", 40).width, spaced - 2);
+}
+
+TEST(Utf8Decoding, MalformedSequencesBecomeReplacementCharacters) {
+  struct Case {
+    const char* text;
+    std::vector<char32_t> want;
+  };
+  const Case cases[] = {
+      {"a\xC3\xB6\xE2\x82\xAC\xF0\x9F\x98\x80", {U'a', 0xF6, 0x20AC, 0x1F600}},
+      {"\xC3", {0xFFFD}},                     // cut short
+      {"\xE2\x82z", {0xFFFD, 0xFFFD, U'z'}},  // cut short before another
+      {"\x80\xBF", {0xFFFD, 0xFFFD}},         // stray continuations
+      {"\xC0\xAF\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // overlong
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},                          // a surrogate
+      {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},              // past U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::sdl::decodeUtf8(c.text), c.want) << c.text;
 }
 
 TEST_F(FontMapTest, UnknownNameFallsBackWithOneLogLine) {
   engine::sdl::FontMap fonts(HO_ASSET_DIR);
   EXPECT_EQ(fonts.fileFor("Comic Papyrus"), fonts.fileFor("*"));
   EXPECT_EQ(fonts.fileFor("Comic Papyrus"), fonts.fileFor("*"));
-  EXPECT_NE(fonts.open("Comic Papyrus", 20), nullptr);
+  EXPECT_NE(fonts.open("Comic Papyrus"), nullptr);
   EXPECT_EQ(log_.count("Comic Papyrus"), 1);
 }
 

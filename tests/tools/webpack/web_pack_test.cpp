@@ -1,8 +1,7 @@
 // The browser's pack holds fonts cut to the glyphs of the texts the level's labels can show.
 // Measured through the desktop's SDL backend, every such text has the size it has with the
-// desktop's full faces; and the spacing comes from a kerning table that FreeType reads
-// itself, so that a text layout without HarfBuzz (the browser's) spaces glyphs the same way.
-#include <SDL_ttf.h>
+// desktop's full faces; and the spacing comes from a legacy kerning table that holds the
+// pairs the full faces keep in their OpenType layout.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,24 +57,31 @@ TEST_F(WebPackTest, EveryLabelTextMeasuresAsWithTheDesktopsFaces) {
   EXPECT_TRUE(log_.lines.empty());
 }
 
-TEST_F(WebPackTest, CutFacesHoldEveryGlyphOfTheirTextsAndFreeTypeKernsThem) {
+TEST_F(WebPackTest, CutFacesHoldEveryGlyphOfTheirTextsAndKernThemAsTheFullFaces) {
+  engine::sdl::FontMap desktop(HO_ASSET_DIR);
   engine::sdl::FontMap web(HO_WEB_PACK_DIR);
   for (const screens::LabelTexts& group : screens::levelLabelTexts()) {
-    TTF_Font* face = web.open(group.font, static_cast<int>(group.size));
-    ASSERT_NE(face, nullptr) << group.font;
+    const engine::sdl::FontFace* full = desktop.open(group.font);
+    const engine::sdl::FontFace* cut = web.open(group.font);
+    ASSERT_NE(full, nullptr) << group.font;
+    ASSERT_NE(cut, nullptr) << group.font;
     for (const std::string& text : group.texts) {
-      for (char c : text) {
-        EXPECT_TRUE(TTF_GlyphIsProvided32(face, static_cast<unsigned char>(c)))
-            << group.font << " lacks '" << c << "'";
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        EXPECT_TRUE(cut->hasGlyph(c)) << group.font << " lacks '" << text[i] << "'";
+        if (i + 1 == text.size()) continue;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        EXPECT_EQ(cut->kerning(c, next), full->kerning(c, next))
+            << group.font << " '" << text[i] << text[i + 1] << "'";
       }
     }
   }
-  // The clock's face sets digits close after the colon through pair kerning; the browser's
-  // text layout finds that only in the legacy table (TTF_GetFontKerningSize* reads it).
-  TTF_Font* clock = web.open(screens::kHudFont, static_cast<int>(screens::kHudFontSize));
+  // The clock's face sets digits close after the colon through pair kerning, which the cut
+  // face keeps in its legacy table.
+  const engine::sdl::FontFace* clock = web.open(screens::kHudFont);
   ASSERT_NE(clock, nullptr);
-  EXPECT_LT(TTF_GetFontKerningSizeGlyphs32(clock, ':', '5'), 0);
-  EXPECT_EQ(TTF_GlyphIsProvided32(clock, 'A'), 0) << "glyphs no label shows are cut";
+  EXPECT_LT(clock->kerning(':', '5'), 0);
+  EXPECT_FALSE(clock->hasGlyph('A')) << "glyphs no label shows are cut";
 }
 
 TEST_F(WebPackTest, HoldsEveryOtherFileOfThePackUnchanged) {
