@@ -1,10 +1,9 @@
 #include "hosts/packpreview/contact_sheet.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/sdl/sdl_png_file.h"
 #include "hosts/packpreview/preview_marks.h"
 
 namespace packpreview {
@@ -83,8 +82,9 @@ bool ContactSheet::save(const std::string& file, std::string& error) const {
     SDL_BlitSurface(t.surface, nullptr, sheet, &at);
     drawNumber(sheet, t.number, at.x, at.y, 2);
   }
-  const bool saved = IMG_SavePNG(sheet, file.c_str()) == 0;
-  if (!saved) error = "cannot write " + file;
+  // Whole or not at all, as screenshots are: the image library does not report a failed write.
+  const bool saved = engine::sdl::savePngFile(sheet, file, error);
+  if (!saved) error = "cannot write " + file + ": " + error;
   SDL_FreeSurface(sheet);
   return saved;
 }

@@ -40,7 +40,7 @@ bool PreviewCamera::shoot(const std::string& file, int number, const std::vector
                static_cast<int>(std::floor(size.height - mark.box.maxY())));
   }
   bool saved = backend_->savePng(file, error);
-  if (!saved) error = "cannot write " + file;
+  if (!saved) error = "cannot write " + file + ": " + error;
   if (saved && !sheet_.add(surface, number)) {
     error = "cannot keep a thumbnail of " + file;
     saved = false;

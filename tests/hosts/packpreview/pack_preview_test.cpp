@@ -245,6 +245,18 @@ TEST(PreviewPackCommandTest, RefusesBadArgumentsAndSaysWhichPictureItCouldNotWri
   EXPECT_EQ(run.out.find("01_title.png"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir.file("shots/02_level_select_page1.png")));
   EXPECT_TRUE(fs::exists(dir.file("shots/contact_sheet.png")));
+
+  // A link where the contact sheet would go is not written through, and the run fails.
+  dir.write("victim", std::string("keep me"));
+  fs::create_directories(dir.file("linked"));
+  fs::create_symlink(dir.file("victim"), dir.file("linked/contact_sheet.png"));
+  const CommandRun linked = preview(pack + " " + quoted(dir.file("linked")));
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_NE(linked.err.find("contact_sheet.png: not drawn: cannot write"), std::string::npos)
+      << linked.err;
+  std::ifstream victim(dir.file("victim"));
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(victim), {}) == "keep me")
+      << "the file the link names was written over";
 }
 
 // Marks that stick out of the picture are clipped to it, and a number whose corner lies off
