@@ -11,12 +11,12 @@
 
 namespace engine::sdl {
 
-// One font file, read into memory once and set at any size: its texts are measured and
-// rasterised by the engine itself (stb_truetype for the outlines and the glyph coverage, the
-// face's own pair kerning), so a text has the same size wherever the game runs. A size in
-// points is the em in pixels. A text's box spans its advances and any ink that reaches out of
-// them, and its height is the face's ascent plus descent; UTF-8 that does not decode draws
-// the replacement character.
+// One font file, opened once (mapped, or read into memory) and set at any size: its texts are
+// measured and rasterised by the engine itself (stb_truetype for the outlines and the glyph
+// coverage, the face's own pair kerning), so a text has the same size wherever the game runs. A
+// size in points is the em in pixels. A text's box spans its advances and any ink that reaches out
+// of them, and its height is the face's ascent plus descent; UTF-8 that does not decode draws the
+// replacement character.
 class FontFace {
  public:
   // Null, with `problem` set, when the file cannot be read or is not a face.
