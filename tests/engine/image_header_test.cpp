@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ Bytes gifHeader(std::uint16_t screen_w, std::uint16_t screen_h, std::uint16_t fr
 
 // Bytes in a GIF's screen of 16 x 16 with no global colour table.
 Bytes gifScreen(const Bytes& body) {
-  Bytes b = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0, 0, 0};
-  b.insert(b.end(), body.begin(), body.end());
+  static constexpr std::uint8_t kScreen[] = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0, 0, 0};
+  Bytes b = body;
+  b.insert(b.begin(), std::begin(kScreen), std::end(kScreen));
   return b;
 }
 
