@@ -1,6 +1,49 @@
-# What the desktop player's window tests share, sourced inside the virtual X server: starting
-# and stopping the player, finding its window, reading its geometry and the screen's pixels.
-# The caller sets `player`, `assets` and `work`.
+# What the desktop player's window tests share: the virtual X server with a window manager
+# they run in, starting and stopping the player, finding its window, reading its geometry and
+# the screen's pixels. A test sources this file and calls `desktop_test_start "$@"` first; the
+# rest of the test then runs inside the X server.
+
+# Run from the test's command line (PLAYER_BINARY ASSET_DIR WINDOW_MANAGER), it makes a work
+# folder, runs the test again under a 1366 x 768 virtual X server, removes the folder and
+# exits with the test's status. Inside the X server it sets `player`, `assets` and `work`,
+# starts the window manager, and stops the manager, the player and every process given to
+# `stop_on_exit` when the test exits. The checks run without `set -e`: each says what failed.
+desktop_test_start() {
+  local test_script="${BASH_SOURCE[1]}"
+  if [ $# != 3 ]; then
+    echo "usage: $test_script PLAYER_BINARY ASSET_DIR WINDOW_MANAGER" >&2
+    exit 2
+  fi
+  player="$1"
+  assets="$2"
+  local manager="$3"
+  if [ -z "${HO_DESKTOP_TEST_WORK:-}" ]; then
+    set -euo pipefail
+    local status=0
+    work="$(mktemp -d)"
+    HO_DESKTOP_TEST_WORK="$work" xvfb-run -a -s "-screen 0 1366x768x24" \
+      bash "$test_script" "$@" || status=$?
+    rm -rf "$work"
+    exit "$status"
+  fi
+  set +e +o pipefail -u
+  work="$HO_DESKTOP_TEST_WORK"
+  stopped_on_exit=()
+  trap stop_helpers EXIT
+  "$manager" >"$work/wm.log" 2>&1 &
+  stop_on_exit $!
+  sleep 0.5
+}
+
+# Stops the process PID when the test exits.
+stop_on_exit() { stopped_on_exit+=("$1"); }
+
+stop_helpers() {
+  local helper
+  for helper in "${pid:-}" "${stopped_on_exit[@]}"; do
+    [ -n "$helper" ] && kill "$helper" 2>/dev/null
+  done
+}
 
 # Starts the player in the background with the given extra arguments (its output goes to
 # $work/out.log) and waits for its window: sets `pid` and `window`.

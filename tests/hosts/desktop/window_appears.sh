@@ -10,26 +10,8 @@
 # for its progress stops with status 2.
 # Usage: window_appears.sh PLAYER_BINARY ASSET_DIR WINDOW_MANAGER
 set -euo pipefail
-player="$1"
-assets="$2"
-manager="$3"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-cat >"$work/inside.sh" <<'INNER'
-set -u
-player="$1"; assets="$2"; work="$3"; manager="$4"; lib="$5"
-source "$lib"
-"$manager" >"$work/wm.log" 2>&1 &
-wm=$!
-sleep 0.5
-# The library's fail, and the window manager stopped too.
-fail() {
-  echo "FAIL: $*"
-  cat "$work/out.log"
-  kill "$pid" "$wm" 2>/dev/null
-  exit 1
-}
+source "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_start "$@"
 start_player --store "$work/progress"
 
 # A second copy on the same progress would save over the first one's: it must stop.
@@ -127,10 +109,5 @@ geometry
 
 # A close request: SDL turns SIGTERM into the same quit event as the window's close button.
 stop_player
-kill "$wm" 2>/dev/null
 [ -s "$work/progress" ] || fail "no progress file was written on exit"
 echo "window appeared at $launch on a 1366x768 screen, refused a second copy, a folder and no folder for progress, said it could not save, took a tap, resized with bars, went full screen and back, and closed cleanly"
-INNER
-
-xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" \
-  "$manager" "$(dirname "$0")/desktop_test_lib.sh"

@@ -5,20 +5,8 @@
 # and resume from the overlay) as a tap on it would, and do nothing on the level select screen.
 # Usage: window_focus_keys.sh PLAYER_BINARY ASSET_DIR WINDOW_MANAGER
 set -euo pipefail
-player="$1"
-assets="$2"
-manager="$3"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-cat >"$work/inside.sh" <<'INNER'
-set -u
-player="$1"; assets="$2"; work="$3"; manager="$4"; lib="$5"
-source "$lib"
-"$manager" >"$work/wm.log" 2>&1 &
-wm=$!
-sleep 0.5
-trap 'kill "$wm" 2>/dev/null; [ -n "${other:-}" ] && kill "$other" 2>/dev/null' EXIT
+source "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_start "$@"
 
 # The level's clock ("01:59" and on) at the bottom right, and the middle of the pause panel.
 clock() { window_part "$(design_x 690)" "$(design_y 58)" "$(design_x 110)" $((46 * HEIGHT / 768)); }
@@ -32,7 +20,7 @@ clock_runs() {
 }
 # Another window, away from the clock, that can take the focus.
 xmessage -geometry +0+0 "another window" >/dev/null 2>&1 &
-other=$!
+stop_on_exit $!
 elsewhere=""
 for _ in $(seq 1 50); do
   elsewhere="$(xdotool search --name "^xmessage$" 2>/dev/null | head -n1 || true)"
@@ -103,7 +91,3 @@ sleep 1
 clock_runs || fail "with --keep-running the clock stopped when another window had the focus"
 stop_player
 echo "the clock stopped while another window had the focus and ran again when it came back, ran on with --keep-running; P, Space and Escape paused and resumed level 1 and did nothing on the level select screen"
-INNER
-
-xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" \
-  "$manager" "$(dirname "$0")/desktop_test_lib.sh"

@@ -6,20 +6,8 @@
 # place that no longer fits the screen is left out; --size overrides.
 # Usage: window_remembered.sh PLAYER_BINARY ASSET_DIR WINDOW_MANAGER
 set -euo pipefail
-player="$1"
-assets="$2"
-manager="$3"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-cat >"$work/inside.sh" <<'INNER'
-set -u
-player="$1"; assets="$2"; work="$3"; manager="$4"; lib="$5"
-source "$lib"
-"$manager" >"$work/wm.log" 2>&1 &
-wm=$!
-sleep 0.5
-trap 'kill "$wm" 2>/dev/null' EXIT
+source "$(dirname "$0")/desktop_test_lib.sh"
+desktop_test_start "$@"
 file="$work/window"
 
 # The window manager's maximise, as a player gives it: a double click on the title bar.
@@ -124,7 +112,3 @@ geometry
   [ $((X + WIDTH / 2 - 683)) -le 5 ] || fail "a saved place off the screen gave $X,$Y ${WIDTH}x${HEIGHT}"
 stop_player
 echo "the window came back at $normal, maximised ($maximised) and full screen as it was closed; Escape from full screen returned to the maximised window; --size overrode it; a damaged and a foreign window file were ignored with one line; a size or place that no longer fits was left out"
-INNER
-
-xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/inside.sh" "$player" "$assets" "$work" \
-  "$manager" "$(dirname "$0")/desktop_test_lib.sh"
