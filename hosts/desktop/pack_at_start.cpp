@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "hosts/common/terminal_text.h"
 #include "hosts/packcheck/pack_glance.h"
-#include "hosts/packcheck/pack_words.h"
 
 namespace desktop {
 
@@ -26,7 +26,7 @@ int lookAtPackAtStart(const std::string& assets) {
     const packcheck::Report refused =
         packcheck::notAFolderReport(assets, packcheck::Target::Desktop);
     std::fprintf(stderr, "hidden-objects play: --assets '%s' %s\n",
-                 packcheck::escapedText(assets).c_str(), refused.rows.front().detail.c_str());
+                 hosts::escapedText(assets).c_str(), refused.rows.front().detail.c_str());
     return 2;
   }
   // The command named is this very program, wherever it was started from.

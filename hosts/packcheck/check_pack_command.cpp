@@ -8,9 +8,9 @@
 #include "engine/engine.h"
 #include "hosts/common/json_writer.h"
 #include "hosts/common/standard_output.h"
+#include "hosts/common/terminal_text.h"
 #include "hosts/packcheck/pack_check.h"
 #include "hosts/packcheck/pack_report.h"
-#include "hosts/packcheck/pack_words.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ int runCheckPack(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--target") == 0) {
       if (i + 1 >= argc || !packcheck::parseTarget(argv[i + 1], target))
-        return refuse(json, i + 1 < argc ? "bad --target '" + packcheck::escapedText(argv[i + 1]) +
+        return refuse(json, i + 1 < argc ? "bad --target '" + hosts::escapedText(argv[i + 1]) +
                                                "' (want desktop, web or all)"
                                          : "--target needs a value (desktop, web or all)");
       ++i;
     } else if (argv[i][0] == '-' || !folder.empty()) {
-      return refuse(json, "unexpected argument '" + packcheck::escapedText(argv[i]) + "'");
+      return refuse(json, "unexpected argument '" + hosts::escapedText(argv[i]) + "'");
     } else {
       folder = argv[i];
     }
@@ -68,7 +68,7 @@ int runCheckPack(int argc, char** argv) {
   if (!std::filesystem::is_directory(folder, ec)) {
     report = packcheck::notAFolderReport(folder, target);
     if (!json) {
-      std::fprintf(stderr, "check-pack: '%s' %s\n", packcheck::escapedText(folder).c_str(),
+      std::fprintf(stderr, "check-pack: '%s' %s\n", hosts::escapedText(folder).c_str(),
                    report.rows.front().detail.c_str());
       return 1;
     }

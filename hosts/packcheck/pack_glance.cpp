@@ -18,6 +18,7 @@
 #include "engine/sdl/font_map_text.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/sdl/sdl_sound_file.h"
+#include "hosts/common/terminal_text.h"
 #include "hosts/packcheck/file_presence.h"
 #include "hosts/packcheck/image_glance.h"
 #include "hosts/packcheck/pack_words.h"
@@ -270,11 +271,11 @@ std::string glanceLine(const Report& report, const std::string& program) {
   char count[64];
   std::snprintf(count, sizeof count, "%d %s in the asset folder", problems,
                 problems == 1 ? "problem" : "problems");
-  const std::string folder = escapedText(report.folder);
+  const std::string folder = hosts::escapedText(report.folder);
   return std::string(count) + " '" + folder + "'" + (problems == 1 ? ": " : ", the first: ") +
-         escapedText(first->file) + " (" + statusName(first->status) + ") " +
-         escapedText(first->detail) + "; run '" + escapedText(program) + " check-pack " + folder +
-         "'" + (problems == 1 ? " for the details" : " to see them all");
+         hosts::escapedText(first->file) + " (" + statusName(first->status) + ") " +
+         hosts::escapedText(first->detail) + "; run '" + hosts::escapedText(program) +
+         " check-pack " + folder + "'" + (problems == 1 ? " for the details" : " to see them all");
 }
 
 }  // namespace packcheck

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hosts/common/json_writer.h"
-#include "hosts/packcheck/pack_words.h"
+#include "hosts/common/terminal_text.h"
 
 namespace packcheck {
 
@@ -14,7 +14,7 @@ std::string reportTable(const Report& report) {
   std::size_t widths[4] = {4, 4, 6, 6};
   // Names may hold any byte: the table shows them escaped.
   std::vector<std::string> files;
-  for (const Row& row : report.rows) files.push_back(escapedText(row.file));
+  for (const Row& row : report.rows) files.push_back(hosts::escapedText(row.file));
   for (const std::string& file : files) widths[0] = std::max(widths[0], file.size());
   for (const Row& row : report.rows) {
     widths[1] = std::max(widths[1], row.kind.size());
@@ -47,7 +47,8 @@ std::string reportTable(const Report& report) {
   for (std::size_t i : ordered) {
     const Row& row = report.rows[i];
     const std::string where = row.target.empty() ? "" : row.target + " build: ";
-    line(files[i], row.kind, row.screen, statusName(row.status), where + escapedText(row.detail));
+    line(files[i], row.kind, row.screen, statusName(row.status),
+         where + hosts::escapedText(row.detail));
   }
   const int problems = report.problems(), unused = report.unused(), skipped = report.skipped();
   char summary[200];

@@ -1,7 +1,8 @@
 #pragma once
 
-// The pack checker's words for what it finds: names as a terminal can show them, the hint for
-// a file that is not where the game looks, and what a sound file's first bytes say it holds.
+// The pack checker's words for what it finds: the hint for a file that is not where the game
+// looks, and what a sound file's first bytes say it holds (names are shown as
+// hosts/common/terminal_text.h escapes them).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace packcheck {
-
-// `text` with control bytes and bytes that are not UTF-8 written as \xNN (and a backslash as
-// \\), so an odd file name cannot move the cursor or garble a terminal.
-std::string escapedText(const std::string& text);
 
 // For a name the folder lacks: where the file may be instead, and how to fix it ("the folder
 // has 'bg3.png': ..."), from `present`, the folder's files that the game does not ask for

@@ -8,6 +8,7 @@
 
 #include "engine/sdl/sdl_backend.h"
 #include "hosts/common/standard_output.h"
+#include "hosts/common/terminal_text.h"
 #include "hosts/packpreview/pack_preview.h"
 
 namespace {
@@ -29,7 +30,8 @@ int runPreviewPack(int argc, char** argv) {
       return 0;
     }
     if (argv[i][0] == '-' || paths.size() == 2) {
-      std::fprintf(stderr, "preview-pack: unexpected argument '%s'\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "preview-pack: unexpected argument '%s'\n%s",
+                   hosts::escapedText(argv[i]).c_str(), kUsage);
       return 2;
     }
     paths.push_back(withoutTrailingSlashes(argv[i]));
@@ -40,16 +42,19 @@ int runPreviewPack(int argc, char** argv) {
   }
   const std::string& folder = paths[0];
   const std::string& out = paths[1];
+  // Names go to stderr as a terminal can show them; the pictures' list on stdout keeps the
+  // paths as they are, for the scripts that read it.
+  const std::string shown_folder = hosts::escapedText(folder);
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    std::fprintf(stderr, "preview-pack: '%s' is not a folder\n", folder.c_str());
+    std::fprintf(stderr, "preview-pack: '%s' is not a folder\n", shown_folder.c_str());
     return 2;
   }
   fs::create_directories(out, ec);
   if (!fs::is_directory(out, ec)) {
     std::fprintf(stderr, "preview-pack: cannot make the folder '%s' for the pictures\n",
-                 out.c_str());
+                 hosts::escapedText(out).c_str());
     return 2;
   }
 
@@ -58,12 +63,12 @@ int runPreviewPack(int argc, char** argv) {
   for (const std::string& file : result.written) std::printf("%s\n", file.c_str());
   const bool listed = hosts::standardOutputWritten("preview-pack: the list of pictures");
   for (const std::string& problem : result.problems) {
-    std::fprintf(stderr, "preview-pack: %s\n", problem.c_str());
+    std::fprintf(stderr, "preview-pack: %s\n", hosts::escapedText(problem).c_str());
   }
   if (!result.problems.empty()) {
     std::fprintf(stderr,
                  "preview-pack: %zu of the pictures could not be drawn; run check-pack %s\n",
-                 result.problems.size(), folder.c_str());
+                 result.problems.size(), shown_folder.c_str());
   }
   return listed && result.problems.empty() ? 0 : 1;
 }

@@ -259,6 +259,42 @@ TEST(PreviewPackCommandTest, RefusesBadArgumentsAndSaysWhichPictureItCouldNotWri
       << "the file the link names was written over";
 }
 
+// Names with control bytes (an escape sequence, a bell, a line break) reach stderr escaped, as
+// check-pack writes them, so that they cannot drive the terminal.
+TEST(PreviewPackCommandTest, EscapesControlBytesOfNamesOnStderr) {
+  TempDir dir;
+  const std::string odd = "x\x1b[2J\x07\ny";
+  const std::string shown = "x\\x1B[2J\\x07\\x0Ay";
+  dir.write("a_file", std::string("not a folder"));
+  // A pack reached through a link with the odd name, and pictures going into a folder with
+  // it, where a folder stands in the title picture's way (that picture fails).
+  fs::create_symlink(HO_DEFAULT_ASSET_DIR, dir.file("pack" + odd));
+  fs::create_directories(dir.file("shots" + odd + "/01_title.png"));
+  const struct {
+    std::string args;
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {quoted("-" + odd), 2, {"unexpected argument '-" + shown + "'"}},
+      {quoted(dir.file("none" + odd)) + " out", 2, {"'" + dir.file("none" + shown) + "' is not"}},
+      {quoted(HO_DEFAULT_ASSET_DIR) + " " + quoted(dir.file("a_file/out" + odd)),
+       2,
+       {"folder '" + dir.file("a_file/out" + shown) + "' for"}},
+      {quoted(dir.file("pack" + odd)) + " " + quoted(dir.file("shots" + odd)),
+       1,
+       {dir.file("shots" + shown + "/01_title.png: not drawn"),
+        "run check-pack " + dir.file("pack" + shown)}},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = preview(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    for (const std::string& words : c.said) {
+      EXPECT_NE(run.err.find(words), std::string::npos) << words << "\nnot in:\n" << run.err;
+    }
+    EXPECT_EQ(run.err.find_first_of("\x1b\x07"), std::string::npos) << run.err;
+  }
+}
+
 // Marks that stick out of the picture are clipped to it, and a number whose corner lies off
 // the picture is moved onto it whole.
 TEST(PreviewMarksTest, ClipsOutlinesAndKeepsNumbersOnThePicture) {
