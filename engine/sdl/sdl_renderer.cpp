@@ -7,6 +7,7 @@
 #include "engine/render_list.h"
 #include "engine/sdl/sdl_blend_fill.h"
 #include "engine/sdl/sdl_font_map.h"
+#include "engine/sdl/sdl_still_layer_policy.h"
 #include "engine/texture_cache.h"
 
 namespace engine::sdl {
@@ -107,13 +108,14 @@ void SdlRenderer::render(const RenderList& list, Size window) {
     const std::size_t unchanged = unchangedLeadingItems(list);
     const bool usable = still_.fits(target) && still_window_ == window &&
                         SDL_RectEquals(&still_area_, &area_) && still_.items() <= items.size() &&
-                        list.hashOfFirst(still_.items()) == still_.hash();
+                        list.hashOfFirst(still_.items()) == still_.hash() &&
+                        (!dirty_valid_ || stillLayerWorthTaking(dirty_, target->w, target->h));
     // A layer is taken of leading items that stayed the same over the last three frames,
     // drawn one after another, with the change after them at the same place each time: a
     // picture changing all over takes none, and neither does an idle screen drawn once a
     // second (nor a frame drawn again and again), which would only hold its memory. A
     // layer of fewer items than stay the same now is taken again; one that no longer fits
-    // is let go.
+    // is let go, and so is one whose last frame redrew most of the output.
     consecutive_frames_ = frame == last_frame_ + 1 ? consecutive_frames_ + 1 : 0;
     last_frame_ = frame;
     if (!usable) still_.clear();
@@ -208,6 +210,11 @@ SDL_Rect SdlRenderer::coverage(const RenderItem& item, const Mapping& map,
 
 void SdlRenderer::takeStillLayer(const RenderList& list, std::size_t items, const Mapping& map,
                                  SDL_Surface* target, Size window) {
+  std::vector<SDL_Rect> moving;
+  moving.reserve(list.size() - items);
+  for (std::size_t i = items; i < list.size(); ++i)
+    moving.push_back(coverage(list.items()[i], map, target));
+  if (!stillLayerWorthTaking(moving, target->w, target->h)) return;
   SDL_RenderFlush(renderer_);  // what is queued lands first
   if (!still_.take(target, items, list.hashOfFirst(items))) return;
   still_window_ = window;

@@ -31,7 +31,9 @@ class FontMap;
 // after another) keeps the output's pixels as they stood after those items (StillLayer);
 // the following frames put back only what the moving items covered and draw the moving
 // items, at the output's own scale. The pixels are the same as drawing every item; a change to any
-// leading item, to the output or to the presentation draws the whole frame again.
+// leading item, to the output or to the presentation draws the whole frame again. No layer
+// is taken while the moving items cover most of the output (a fade, a shade over the whole
+// screen): those frames are drawn whole, without holding a copy of the output for them.
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.
@@ -88,7 +90,8 @@ class SdlRenderer : public Renderer {
   std::size_t unchangedLeadingItems(const RenderList& list);
   // The output pixels an item can touch (with a margin for SDL's rounding), in `target`.
   SDL_Rect coverage(const RenderItem& item, const Mapping& map, SDL_Surface* target) const;
-  // Keeps the output as the picture of the list's first `items` items.
+  // Keeps the output as the picture of the list's first `items` items, unless the items
+  // after them cover most of the output (stillLayerWorthTaking).
   void takeStillLayer(const RenderList& list, std::size_t items, const Mapping& map,
                       SDL_Surface* target, Size window);
   // Stamps the still items' textures as drawn, so that they are not released while the
