@@ -246,6 +246,9 @@ void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uin
   SDL_RendererFlip flip;
   const SDL_FRect dst = map.destination(item, flip);
   if (!touches(dst, item.rotation, map.visible)) return;
+  // A picture decoded while a still layer is held would stack its decoding on the copy's
+  // memory: the layer, which a later frame takes again, goes first.
+  if (still_.holds() && !textures_.holds(*item.texture)) still_.clear();
   const CachedImage& image = textures_.get(*item.texture, frame);
   if (image.texture == nullptr) return;
   SDL_BlendMode mode = blendMode(item);

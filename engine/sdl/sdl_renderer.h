@@ -33,7 +33,9 @@ class FontMap;
 // items, at the output's own scale. The pixels are the same as drawing every item; a change to any
 // leading item, to the output or to the presentation draws the whole frame again. No layer
 // is taken while the moving items cover most of the output (a fade, a shade over the whole
-// screen): those frames are drawn whole, without holding a copy of the output for them.
+// screen): those frames are drawn whole, without holding a copy of the output for them. A
+// picture decoded while a layer is held lets the layer go first, so that a screen's new
+// pictures are not decoded on top of a copy of the output.
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.

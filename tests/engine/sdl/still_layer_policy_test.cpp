@@ -52,25 +52,54 @@ TEST(StillLayerPolicyTest, AnEmptyOutputTakesNoLayer) {
   EXPECT_FALSE(stillLayerWorthTaking({}, 1024, 0));
 }
 
-// The renderer keeps no layer under a moving part that covers most of the output (a
-// translucent fill over everything, as a fade or an overlay's shade draws), and draws the
-// same pixels as a renderer drawing every item; without the fill the same frames use one.
-TEST(StillLayerPolicyTest, TheRendererTakesNoLayerUnderAFillOverTheWholeOutput) {
-  constexpr engine::Size kFrame{1024, 768};
-  sdl_tests::LogCapture log;
-  std::string error;
-  auto cached = sdl_tests::installOffscreen(kFrame, HO_DEFAULT_ASSET_DIR, log, error);
-  ASSERT_NE(cached, nullptr) << error;
-  engine::sdl::SdlBackend::Options options;
-  options.size = kFrame;
-  options.asset_root = HO_DEFAULT_ASSET_DIR;
-  options.audio = false;
-  auto whole = engine::sdl::SdlBackend::create(options, error);
-  ASSERT_NE(whole, nullptr) << error;
-  whole->renderer().setStillLayers(false);
-  auto samePixels = [&] {
-    SDL_Surface* a = cached->surface();
-    SDL_Surface* b = whole->surface();
+// A renderer with still layers beside one drawing every item, fed the same lists of a
+// background, a particle moving over it and whatever a case adds in front.
+class StillLayerRendererTest : public ::testing::Test {
+ protected:
+  static constexpr engine::Size kFrame{1024, 768};
+
+  void SetUp() override {
+    std::string error;
+    cached_ = sdl_tests::installOffscreen(kFrame, HO_DEFAULT_ASSET_DIR, log_, error);
+    ASSERT_NE(cached_, nullptr) << error;
+    engine::sdl::SdlBackend::Options options;
+    options.size = kFrame;
+    options.asset_root = HO_DEFAULT_ASSET_DIR;
+    options.audio = false;
+    whole_ = engine::sdl::SdlBackend::create(options, error);
+    ASSERT_NE(whole_, nullptr) << error;
+    whole_->renderer().setStillLayers(false);
+  }
+  void TearDown() override {
+    engine::shutdown();
+    whole_.reset();
+  }
+
+  // Draws `frames` frames one after another, the particle moving, with `front` in front of
+  // it; each must be the pixels of the same list drawn whole. Returns the frames that took
+  // items from the still layer.
+  int layerFrames(int frames, const std::vector<engine::RenderItem>& front = {}) {
+    int from_layer = 0;
+    for (int i = 0; i < frames; ++i) {
+      engine::RenderList list;
+      list.push(sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768));
+      ++frame_;
+      list.push(
+          sdl_tests::imageItem("particle.png", static_cast<float>(frame_ % 90) * 10, 100, 20, 20));
+      for (const engine::RenderItem& item : front) list.push(item);
+      list.setFrame(frame_);
+      cached_->renderer().render(list, kFrame);
+      whole_->renderer().render(list, kFrame);
+      EXPECT_TRUE(samePixels()) << "frame " << i;
+      if (cached_->renderer().stillItemsLastFrame() > 0) ++from_layer;
+    }
+    return from_layer;
+  }
+  // The next frames start apart from the last ones.
+  void pause() { frame_ += 10; }
+  bool samePixels() const {
+    SDL_Surface* a = cached_->surface();
+    SDL_Surface* b = whole_->surface();
     for (int y = 0; y < a->h; ++y) {
       if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
                       static_cast<const Uint8*>(b->pixels) + y * b->pitch,
@@ -78,39 +107,45 @@ TEST(StillLayerPolicyTest, TheRendererTakesNoLayerUnderAFillOverTheWholeOutput) 
         return false;
     }
     return true;
-  };
-  std::uint64_t frame = 100;
-  // Five frames one after another: a background, a particle moving over it and, when
-  // `shade` is set, a translucent fill over the whole frame in front of both.
-  auto layerFrames = [&](bool shade) {
-    int from_layer = 0;
-    for (int i = 0; i < 5; ++i) {
-      engine::RenderList list;
-      list.push(sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768));
-      list.push(sdl_tests::imageItem("particle.png", 100.0f + 10.0f * i, 100, 20, 20));
-      if (shade) {
-        engine::RenderItem fill;
-        fill.kind = engine::RenderItem::Kind::Fill;
-        fill.center = {512, 384};
-        fill.size = kFrame;
-        fill.opacity = 128;
-        list.push(fill);
-      }
-      list.setFrame(++frame);
-      cached->renderer().render(list, kFrame);
-      whole->renderer().render(list, kFrame);
-      EXPECT_TRUE(samePixels()) << (shade ? "shaded" : "plain") << " frame " << i;
-      if (cached->renderer().stillItemsLastFrame() > 0) ++from_layer;
-    }
-    frame += 10;  // the next run starts apart from this one
-    return from_layer;
-  };
-  EXPECT_EQ(layerFrames(true), 0);
-  EXPECT_EQ(layerFrames(false), 2);  // taken in the third frame, used in the last two
+  }
+
+  sdl_tests::LogCapture log_;
+  std::unique_ptr<engine::sdl::SdlBackend> cached_;
+  std::unique_ptr<engine::sdl::SdlBackend> whole_;
+  std::uint64_t frame_ = 100;
+};
+
+// No layer under a moving part that covers most of the output (a translucent fill over
+// everything, as a fade or an overlay's shade draws); without the fill the same frames use
+// one.
+TEST_F(StillLayerRendererTest, NoLayerIsKeptUnderAFillOverTheWholeOutput) {
+  engine::RenderItem shade;
+  shade.kind = engine::RenderItem::Kind::Fill;
+  shade.center = {512, 384};
+  shade.size = kFrame;
+  shade.opacity = 128;
+  EXPECT_EQ(layerFrames(5, {shade}), 0);
+  pause();
+  EXPECT_EQ(layerFrames(5), 2);  // taken in the third frame, used in the last two
   // The layer taken without the fill serves one frame more: the one that finds the items in
   // front of it covering the output, after which it is let go.
-  EXPECT_EQ(layerFrames(true), 1);
-  engine::shutdown();
+  EXPECT_EQ(layerFrames(5, {shade}), 1);
+}
+
+// A picture first drawn while a layer is held lets the layer go before it is decoded; one
+// already made does not.
+TEST_F(StillLayerRendererTest, APictureDecodedWhileALayerIsHeldLetsTheLayerGoFirst) {
+  const engine::RenderItem star = sdl_tests::imageItem("star_1.png", 700, 400, 120, 120);
+  EXPECT_EQ(layerFrames(4), 1);  // taken in the third frame, used in the fourth
+  EXPECT_FALSE(cached_->renderer().holdsTexture(*star.texture));
+  // The frame that decodes the star still restores the layer, then lets it go; the next one
+  // draws whole and takes a layer again, which the third uses.
+  EXPECT_EQ(layerFrames(1, {star}), 1);
+  EXPECT_TRUE(cached_->renderer().holdsTexture(*star.texture));
+  EXPECT_EQ(layerFrames(1, {star}), 0);
+  EXPECT_EQ(layerFrames(1, {star}), 1);
+  // Drawn again later, the star's texture is there: the layer stays.
+  EXPECT_EQ(layerFrames(3, {star}), 3);
 }
 
 }  // namespace
