@@ -53,7 +53,7 @@ void RenderList::clear() {
 // changes the digest), and the digest into the running hash by one bijective step, so two
 // lists that differ in one field of one item always hash differently, and the order of the
 // items counts. Text is read only for text items.
-inline std::uint64_t RenderList::step(std::uint64_t hash, const RenderItem& item) {
+std::uint64_t RenderList::digest(const RenderItem& item) {
   std::uint64_t digest =
       (static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.opacity) << 8 |
        static_cast<std::uint64_t>(item.color.r) << 16 |
@@ -69,7 +69,11 @@ inline std::uint64_t RenderList::step(std::uint64_t hash, const RenderItem& item
       (item.texture != nullptr ? item.texture->id : 0) * kLane[5];
   if (item.text != nullptr || item.font != nullptr)
     digest += textHash(item.text) * kLane[6] + textHash(item.font) * kLane[7];
-  const std::uint64_t h = (hash ^ digest) * kLane[4];
+  return digest;
+}
+
+inline std::uint64_t RenderList::step(std::uint64_t hash, const RenderItem& item) {
+  const std::uint64_t h = (hash ^ digest(item)) * kLane[4];
   return h ^ (h >> 31);
 }
 

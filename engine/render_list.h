@@ -48,12 +48,16 @@ class RenderList {
   // The hash of the first `count` items (all of them when there are fewer), as a list of
   // only those items would have.
   std::uint64_t hashOfFirst(std::size_t count) const;
+  // The hash of item `index` alone: two items that would draw the same pixels hash alike
+  // wherever they stand in their lists.
+  std::uint64_t itemHash(std::size_t index) const { return digest(items_[index]); }
 
   // The director's frame number the list was built in; renderers age their caches by it.
   void setFrame(std::uint64_t frame) { frame_ = frame; }
   std::uint64_t frame() const { return frame_; }
 
  private:
+  static std::uint64_t digest(const RenderItem& item);
   static std::uint64_t step(std::uint64_t hash, const RenderItem& item);
 
   std::vector<RenderItem> items_;

@@ -7,6 +7,7 @@
 #include "engine/render_list.h"
 #include "engine/sdl/sdl_blend_fill.h"
 #include "engine/sdl/sdl_font_map.h"
+#include "engine/sdl/sdl_readable_texture.h"
 #include "engine/sdl/sdl_still_layer_policy.h"
 #include "engine/texture_cache.h"
 
@@ -62,6 +63,17 @@ void SdlRenderer::setStillLayers(bool on) {
   still_.clear();
 }
 
+void SdlRenderer::setSoftwareTarget(SDL_Surface* surface, SDL_Window* window) {
+  software_surface_ = surface;
+  software_window_ = window;
+  textures_.setReadable(surface != nullptr || window != nullptr);
+  for (auto& [key, entry] : text_) {
+    if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+  }
+  text_.clear();
+  still_.clear();
+}
+
 SDL_Surface* SdlRenderer::softwareTarget() const {
   return software_window_ != nullptr ? SDL_GetWindowSurface(software_window_) : software_surface_;
 }
@@ -104,12 +116,13 @@ void SdlRenderer::render(const RenderList& list, Size window) {
   SDL_Surface* target = still_layers_ ? softwareTarget() : nullptr;
   std::size_t from = 0;         // the leading items the still layer puts back
   std::size_t take_at = kNone;  // where a new still layer is taken
+  std::size_t unchanged = 0;
   if (target != nullptr) {
-    const std::size_t unchanged = unchangedLeadingItems(list);
+    unchanged = unchangedLeadingItems(list);
     const bool usable = still_.fits(target) && still_window_ == window &&
                         SDL_RectEquals(&still_area_, &area_) && still_.items() <= items.size() &&
                         list.hashOfFirst(still_.items()) == still_.hash() &&
-                        (!dirty_valid_ || stillLayerWorthTaking(dirty_, target->w, target->h));
+                        (!drawn_valid_ || lastFrameLeftLayerWorthKeeping(target));
     // A layer is taken of leading items that stayed the same over the last three frames,
     // drawn one after another, with the change after them at the same place each time: a
     // picture changing all over takes none, and neither does an idle screen drawn once a
@@ -125,13 +138,28 @@ void SdlRenderer::render(const RenderList& list, Size window) {
     else if (usable)
       from = still_.items();
     previous_unchanged_ = unchanged;
+    // Only the items after the still layer are ever compared with the next frame's.
+    recordItems(list, map, target, take_at != kNone ? take_at : from > 0 ? from : items.size());
   } else {
     still_.clear();
+    drawn_valid_ = false;
+  }
+  const bool clipped = area_.w > 0 && area_.h > 0;
+  draw_clip_ = clipped ? area_ : SDL_Rect{0, 0, 1 << 30, 1 << 30};
+  // The last frame's items are on the output, over the same still layer: only what changed
+  // is drawn again (the still layer put back there, the items over it drawn clipped to it).
+  const bool follows = from > 0 && drawn_valid_ && unchanged >= from && before_start_ <= from &&
+                       blitsInto(target->format->format);
+  if (follows && drawDamage(list, map, target, from)) {
+    finishFrame(from, true, frame);
+    return;
   }
   if (from > 0) {
     SDL_RenderFlush(renderer_);
-    if (dirty_valid_ && dirty_from_ == from) {
-      for (const SDL_Rect& rect : dirty_) still_.restore(target, rect);
+    // Outside what the last frame's items after the layer covered, the output holds it.
+    if (drawn_valid_ && unchanged >= from && before_start_ <= from) {
+      for (std::size_t i = from - before_start_; i < drawn_before_.size(); ++i)
+        still_.restore(target, drawn_before_[i].coverage());
     } else {
       still_.restoreAll(target);
     }
@@ -141,22 +169,81 @@ void SdlRenderer::render(const RenderList& list, Size window) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the bars too: clearing ignores the clip rectangle
   }
-  dirty_.clear();
-  dirty_from_ = from > 0 ? from : take_at;
-  const bool clipped = area_.w > 0 && area_.h > 0;
+  std::vector<DrawnItem>().swap(drawn_before_);  // used: its memory goes before the drawing
   if (clipped) SDL_RenderSetClipRect(renderer_, &area_);
   for (std::size_t i = from; i < items.size(); ++i) {
     if (i == take_at) takeStillLayer(list, i, map, target, window);
-    if (i >= dirty_from_) dirty_.push_back(coverage(items[i], map, target));
     drawItem(items[i], map, frame);
   }
   if (take_at == items.size()) takeStillLayer(list, take_at, map, target, window);
-  dirty_valid_ = still_.holds() && (from > 0 || take_at != kNone);
-  still_items_last_frame_ = from;
   if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+  finishFrame(from, false, frame);
+}
+
+void SdlRenderer::finishFrame(std::size_t from, bool damage_only, std::uint64_t frame) {
+  drawn_valid_ = still_.holds();
+  still_items_last_frame_ = from;
+  damage_only_last_frame_ = damage_only;
   if (present_) SDL_RenderPresent(renderer_);
   textures_.sweep(frame);
   sweepText(frame);
+}
+
+bool SdlRenderer::lastFrameLeftLayerWorthKeeping(SDL_Surface* target) const {
+  std::vector<SDL_Rect> moving;
+  moving.reserve(drawn_.size());
+  for (const DrawnItem& item : drawn_) moving.push_back(item.coverage());
+  return stillLayerWorthTaking(moving, target->w, target->h);
+}
+
+void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target,
+                              std::size_t start) {
+  std::swap(drawn_before_, drawn_);
+  before_start_ = drawn_start_;
+  drawn_start_ = start;
+  if (start >= list.size()) {
+    std::vector<DrawnItem>().swap(drawn_);  // no layer: nothing to compare, no memory held
+    return;
+  }
+  drawn_.resize(list.size() - start);
+  for (std::size_t i = start; i < list.size(); ++i)
+    drawn_[i - start] = DrawnItem(list.itemHash(i), coverage(list.items()[i], map, target));
+}
+
+bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target,
+                             std::size_t from) {
+  SDL_Rect bounds{0, 0, target->w, target->h};
+  if (area_.w > 0 && area_.h > 0 && !SDL_IntersectRect(&area_, &bounds, &bounds)) return false;
+  const std::vector<RenderItem>& items = list.items();
+  // Rotated pictures and text go through SDL's rotating copy, whose clipped pixels are not
+  // known to be the whole draw's.
+  std::vector<bool> clips_exactly(items.size() - from);
+  for (std::size_t i = from; i < items.size(); ++i)
+    clips_exactly[i - from] = items[i].kind == RenderItem::Kind::Fill || items[i].rotation == 0;
+  damage_.compute(std::span<const DrawnItem>(drawn_before_).subspan(from - before_start_), drawn_,
+                  clips_exactly, bounds);
+  // Most of the output damaged, or in many pieces: drawing it whole costs no more.
+  constexpr std::size_t kMostRects = 64;
+  if (damage_.rects().size() > kMostRects ||
+      damage_.area() * 2 > static_cast<std::int64_t>(bounds.w) * bounds.h)
+    return false;
+  std::vector<DrawnItem>().swap(drawn_before_);  // used: its memory goes before the drawing
+  const std::uint64_t frame = list.frame();
+  SDL_RenderFlush(renderer_);
+  for (const SDL_Rect& rect : damage_.rects()) still_.restore(target, rect);
+  keepStillTextures(frame);
+  for (const SDL_Rect& rect : damage_.rects()) {
+    draw_clip_ = rect;
+    SDL_RenderSetClipRect(renderer_, &rect);
+    for (std::size_t i = from; i < items.size(); ++i) {
+      const SDL_Rect coverage = drawn_[i - drawn_start_].coverage();
+      if (SDL_HasIntersection(&coverage, &rect)) drawItem(items[i], map, frame);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The items left as they stand keep their textures.
+  for (std::size_t i = from; i < items.size(); ++i) keepTextures(items[i], map, frame);
+  return true;
 }
 
 void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
@@ -233,6 +320,19 @@ void SdlRenderer::takeStillLayer(const RenderList& list, std::size_t items, cons
   }
 }
 
+void SdlRenderer::keepTextures(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
+  SDL_RendererFlip flip;
+  if (!touches(map.destination(item, flip), item.rotation, map.visible)) return;  // not drawn
+  if (item.kind == RenderItem::Kind::Image && item.texture != nullptr) {
+    textures_.stamp(item.texture->id, frame);
+  } else if (item.kind == RenderItem::Kind::Text && item.text != nullptr) {
+    const int points = static_cast<int>(std::lround(item.font_size * map.scale_y));
+    auto found =
+        text_.find(textKey(*item.text, item.font != nullptr ? *item.font : std::string(), points));
+    if (found != text_.end()) found->second.last_used = frame;
+  }
+}
+
 void SdlRenderer::keepStillTextures(std::uint64_t frame) {
   for (std::uint64_t id : still_textures_) textures_.stamp(id, frame);
   for (const std::string& key : still_texts_) {
@@ -263,6 +363,10 @@ void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uin
   }
   if (fast_paths_ && image.traits.opaque && item.opacity == 255 && !additive(item))
     mode = SDL_BLENDMODE_NONE;
+  if (item.rotation == 0 &&
+      copyExactly(image.texture, dst, flip,
+                  {item.color.r, item.color.g, item.color.b, item.opacity}, mode))
+    return;
   SDL_SetTextureBlendMode(image.texture, mode);
   SDL_SetTextureColorMod(image.texture, item.color.r, item.color.g, item.color.b);
   SDL_SetTextureAlphaMod(image.texture, item.opacity);
@@ -294,7 +398,8 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string
   if (const FontFace* face = fonts_.open(font)) {
     // Rendered white; the item's colour is applied as a colour modulation.
     if (SDL_Surface* surface = face->render(text, points)) {
-      texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      texture = softwareTarget() != nullptr ? makeReadableTexture(renderer_, surface)
+                                            : SDL_CreateTextureFromSurface(renderer_, surface);
       SDL_FreeSurface(surface);
     }
   }
@@ -312,6 +417,10 @@ void SdlRenderer::drawText(const RenderItem& item, const Mapping& map, std::uint
   SDL_Texture* texture =
       textTexture(*item.text, item.font != nullptr ? *item.font : std::string(), points, frame);
   if (texture == nullptr) return;
+  if (item.rotation == 0 &&
+      copyExactly(texture, dst, flip, {item.color.r, item.color.g, item.color.b, item.opacity},
+                  blendMode(item)))
+    return;
   SDL_SetTextureBlendMode(texture, blendMode(item));
   SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
   SDL_SetTextureAlphaMod(texture, item.opacity);
@@ -336,13 +445,38 @@ void SdlRenderer::fillRect(const SDL_FRect& dst, SDL_Color colour, SDL_BlendMode
     // pixel), inside the presentation area.
     SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y),
                   std::max(static_cast<int>(dst.w), 1), std::max(static_cast<int>(dst.h), 1)};
-    if (area_.w > 0 && area_.h > 0 && !SDL_IntersectRect(&rect, &area_, &rect)) return;
+    if (!SDL_IntersectRect(&rect, &draw_clip_, &rect)) return;
     SDL_RenderFlush(renderer_);  // what is queued lands first
     if (blendFill(target, rect, colour)) return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, mode);
   SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
   SDL_RenderFillRectF(renderer_, &dst);
+}
+
+bool SdlRenderer::copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
+                              SDL_Color modulate, SDL_BlendMode mode) {
+  SDL_Surface* target = softwareTarget();
+  if (target == nullptr) return false;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return false;
+  if (flip == SDL_FLIP_NONE && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h)) {
+    // Unscaled, SDL's copy clipped is the whole copy's pixels, offset.
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(texture, modulate.a);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    return true;
+  }
+  const TexturePixels pixels(texture);
+  if (!pixels.ok()) return false;
+  BlitStyle style;
+  style.modulate = modulate;
+  style.mode = mode;
+  style.flip_h = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  style.flip_v = (flip & SDL_FLIP_VERTICAL) != 0;
+  SDL_RenderFlush(renderer_);  // what is queued lands first
+  return scaledBlit(target, draw_clip_, dst, pixels.source(), style, columns_);
 }
 
 void SdlRenderer::sweepText(std::uint64_t frame) {

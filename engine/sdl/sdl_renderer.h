@@ -10,6 +10,7 @@
 #include "engine/platform.h"
 #include "engine/render_list.h"
 #include "engine/sdl/sdl_cache_age.h"
+#include "engine/sdl/sdl_damage.h"
 #include "engine/sdl/sdl_still_layer.h"
 #include "engine/sdl/sdl_texture_cache.h"
 
@@ -28,14 +29,16 @@ class FontMap;
 //
 // On SDL's software renderer, a frame whose leading items (the still part: a background
 // under particles or a pulsing button) are the same as the last two frames' (drawn one
-// after another) keeps the output's pixels as they stood after those items (StillLayer);
-// the following frames put back only what the moving items covered and draw the moving
-// items, at the output's own scale. The pixels are the same as drawing every item; a change to any
-// leading item, to the output or to the presentation draws the whole frame again. No layer
-// is taken while the moving items cover most of the output (a fade, a shade over the whole
-// screen): those frames are drawn whole, without holding a copy of the output for them. A
-// picture decoded while a layer is held lets the layer go first, so that a screen's new
-// pictures are not decoded on top of a copy of the output.
+// after another) keeps the output's pixels as they stood after those items (StillLayer).
+// The following frames draw only their damage (Damage: where items moved, came or went):
+// there the still layer is put back and the items over it are drawn clipped, every picture
+// by a draw whose clipped pixels are the whole draw's. The pixels are the same as drawing
+// every item; a change to any leading item, to the output or to the presentation draws the
+// whole frame again, and so does a damage covering most of the output. No layer is taken
+// while the moving items cover most of the output (a fade, a shade over the whole screen):
+// those frames are drawn whole, without holding a copy of the output for them. A picture
+// decoded while a layer is held lets the layer go first, so that a screen's new pictures
+// are not decoded on top of a copy of the output.
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.
@@ -61,12 +64,12 @@ class SdlRenderer : public Renderer {
   void setStillLayers(bool on);
   // The number of leading items the last frame took from the still layer.
   std::size_t stillItemsLastFrame() const { return still_items_last_frame_; }
+  // True when the last frame drew only its damage since the frame before.
+  bool damageOnlyLastFrame() const { return damage_only_last_frame_; }
   // Where SDL's software renderer draws, so that translucent fills can be blended straight
   // into its pixels: an offscreen surface, or a window's surface. Unset for other renderers.
-  void setSoftwareTarget(SDL_Surface* surface, SDL_Window* window) {
-    software_surface_ = surface;
-    software_window_ = window;
-  }
+  // Its textures are then made readable, for the renderer's own exact blit.
+  void setSoftwareTarget(SDL_Surface* surface, SDL_Window* window);
 
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   std::size_t cachedTextures() const { return textures_.size(); }
@@ -99,6 +102,24 @@ class SdlRenderer : public Renderer {
   // Stamps the still items' textures as drawn, so that they are not released while the
   // still layer stands in for them.
   void keepStillTextures(std::uint64_t frame);
+  // Stamps the textures of an item left standing on the output as drawn.
+  void keepTextures(const RenderItem& item, const Mapping& map, std::uint64_t frame);
+  // False when the last frame's items after the still layer covered most of the output
+  // (stillLayerWorthTaking): the layer then goes.
+  bool lastFrameLeftLayerWorthKeeping(SDL_Surface* target) const;
+  // Records this frame's items from `start` on as DrawnItems, keeping the last frame's.
+  void recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target,
+                   std::size_t start);
+  // Draws only the damage since the last frame, over the still layer of the first `from`
+  // items; false (nothing drawn) when the damage is most of the output.
+  bool drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target,
+                  std::size_t from);
+  void finishFrame(std::size_t from, bool damage_only, std::uint64_t frame);
+  // On the software renderer, draws a texture so that a draw clipped to part of it puts
+  // the whole draw's pixels: SDL's copy where unscaled, else the engine's exact blit.
+  // False (nothing drawn) elsewhere, or for a texture that cannot be read.
+  bool copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
+                   SDL_Color modulate, SDL_BlendMode mode);
   void drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   static std::string textKey(const std::string& text, const std::string& font, int points);
   void drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame);
@@ -128,11 +149,17 @@ class SdlRenderer : public Renderer {
   std::size_t previous_unchanged_ = 0;
   std::uint64_t last_frame_ = 0;  // the director's number of the last frame drawn
   int consecutive_frames_ = 0;    // frames drawn one after another before it
-  // The rectangles the last frame drew over the still layer, from its item `dirty_from_`.
-  std::vector<SDL_Rect> dirty_;
-  std::size_t dirty_from_ = 0;
-  bool dirty_valid_ = false;
+  // The items of this frame and of the last, as drawn, from their item `drawn_start_` and
+  // `before_start_` on; the last's are what the output holds when `drawn_valid_`, and go
+  // once compared, so that one frame's are held while drawing.
+  std::vector<DrawnItem> drawn_, drawn_before_;
+  std::size_t drawn_start_ = 0, before_start_ = 0;
+  bool drawn_valid_ = false;
+  Damage damage_;
+  SDL_Rect draw_clip_{};      // where the item being drawn may land
+  std::vector<int> columns_;  // the exact blit's scratch
   std::size_t still_items_last_frame_ = 0;
+  bool damage_only_last_frame_ = false;
   std::unordered_map<std::string, TextEntry> text_;
   CacheAge text_age_;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/sdl/sdl_image_loader.h"
+#include "engine/sdl/sdl_readable_texture.h"
 #include "engine/texture_cache.h"
 
 namespace engine::sdl {
@@ -12,6 +13,12 @@ void SdlTextureCache::setExaminePixels(bool examine) {
   if (examine == examine_) return;
   clear();  // textures made the other way go
   examine_ = examine;
+}
+
+void SdlTextureCache::setReadable(bool readable) {
+  if (readable == readable_) return;
+  clear();
+  readable_ = readable;
 }
 
 CachedImage SdlTextureCache::make(SDL_Surface* decoded, const char* name) {
@@ -35,7 +42,10 @@ CachedImage SdlTextureCache::make(SDL_Surface* decoded, const char* name) {
     // The decoded pixels go before the texture is made: two full copies at most, not three.
     SDL_FreeSurface(decoded);
   }
-  image.texture = source != nullptr ? SDL_CreateTextureFromSurface(renderer_, source) : nullptr;
+  if (source != nullptr) {
+    image.texture = readable_ ? makeReadableTexture(renderer_, source)
+                              : SDL_CreateTextureFromSurface(renderer_, source);
+  }
   if (source != nullptr) SDL_FreeSurface(source);
   if (image.texture == nullptr) {
     log("sdl: cannot make a texture of '%s': %s", name, SDL_GetError());

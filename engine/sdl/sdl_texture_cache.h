@@ -40,6 +40,10 @@ class SdlTextureCache {
   // opaque ones are kept without an alpha channel. Off: every texture keeps its alpha
   // channel and has no traits. Changing it releases every texture.
   void setExaminePixels(bool examine);
+  // On: textures are made so that the renderer can read their pixels (makeReadableTexture),
+  // as SDL's software renderer needs for its exact clipped draws. Changing it releases
+  // every texture.
+  void setReadable(bool readable);
   // Counts the texture of `id`, if it is made, as drawn in `frame`.
   void stamp(std::uint64_t id, std::uint64_t frame) {
     auto found = entries_.find(id);
@@ -67,6 +71,7 @@ class SdlTextureCache {
   CachedImage checker_;
   CacheAge age_;
   bool examine_ = true;
+  bool readable_ = false;
 };
 
 }  // namespace engine::sdl

@@ -1,13 +1,18 @@
-// The still layer draws the same pixels as drawing every item: the game's title and level
-// select, drawn by the software renderer frame after frame (particles, the pulsing play
-// button, the entrance, a fade to the next screen, a page of cards sliding), with the frame
-// presented scaled into a larger output, against a second renderer drawing each frame
-// whole, compared pixel by pixel.
+// The still layer and the damage-only frames drawn over it put the same pixels as drawing
+// every item: the game's title and level select, drawn by the software renderer frame after
+// frame (particles, the pulsing play button, the entrance, a fade to the next screen, a page
+// of cards sliding), at 1:1, with the frame presented scaled into a larger output and at
+// full screen's scale, against a second renderer drawing each frame whole, compared pixel
+// by pixel; and hand-made frames for the cases that matter (an item gone, an item moving
+// under a front picture and a turned one, a damage over most of the output, the frame
+// size, the presentation and the window's size changed).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/engine.h"
@@ -20,26 +25,37 @@
 
 namespace {
 
-class StillLayerTest : public ::testing::Test {
+// An output and where the frame is presented in it (empty: unscaled at its top left).
+struct Presentation {
+  const char* name;
+  engine::Size output;
+  SDL_Rect area;
+};
+
+void PrintTo(const Presentation& presentation, std::ostream* out) {
+  *out << presentation.name;
+}
+
+class StillLayerTest : public ::testing::TestWithParam<Presentation> {
  protected:
   static constexpr engine::Size kFrame{1024, 768};
-  static constexpr engine::Size kOutput{1600, 1000};
-  static constexpr SDL_Rect kArea{133, 0, 1333, 1000};  // 4:3, centred between bars
 
   void SetUp() override {
+    output_ = GetParam().output;
+    area_ = GetParam().area;
     std::string error;
-    cached_ = sdl_tests::installOffscreen(kOutput, HO_DEFAULT_ASSET_DIR, log_, error);
+    cached_ = sdl_tests::installOffscreen(output_, HO_DEFAULT_ASSET_DIR, log_, error);
     ASSERT_NE(cached_, nullptr) << error;
     engine::director().setWindowSize(kFrame);
     engine::sdl::SdlBackend::Options options;
-    options.size = kOutput;
+    options.size = output_;
     options.asset_root = HO_DEFAULT_ASSET_DIR;
     options.audio = false;
     whole_ = engine::sdl::SdlBackend::create(options, error);
     ASSERT_NE(whole_, nullptr) << error;
     whole_->renderer().setStillLayers(false);
     for (engine::sdl::SdlBackend* b : {cached_.get(), whole_.get()})
-      b->renderer().setPresentation(kArea);
+      b->renderer().setPresentation(area_);
   }
   void TearDown() override {
     engine::shutdown();
@@ -53,6 +69,7 @@ class StillLayerTest : public ::testing::Test {
       engine::director().frame(1.0 / 60);
       whole_->renderer().render(engine::director().buildRenderList(), kFrame);
       if (cached_->renderer().stillItemsLastFrame() > 0) ++frames_from_layer_;
+      if (cached_->renderer().damageOnlyLastFrame()) ++damage_only_frames_;
       ASSERT_TRUE(samePixels()) << what << ", frame " << i;
     }
   }
@@ -77,22 +94,35 @@ class StillLayerTest : public ::testing::Test {
   sdl_tests::LogCapture log_;
   std::unique_ptr<engine::sdl::SdlBackend> cached_;
   std::unique_ptr<engine::sdl::SdlBackend> whole_;
+  engine::Size output_;
+  SDL_Rect area_{};
   int frames_from_layer_ = 0;
+  int damage_only_frames_ = 0;
 };
 
-TEST_F(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) {
+INSTANTIATE_TEST_SUITE_P(
+    Presentations, StillLayerTest,
+    ::testing::Values(Presentation{"OneToOne", {1024, 768}, {0, 0, 0, 0}},
+                      Presentation{"ScaledBetweenBars", {1600, 1000}, {133, 0, 1333, 1000}},
+                      Presentation{"FullScreen", {1920, 1080}, {240, 0, 1440, 1080}}),
+    [](const ::testing::TestParamInfo<Presentation>& p) { return p.param.name; });
+
+TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) {
   engine::director().runWithScene(HelloWorld::scene());
   framesMatch(150, "title: entrance, particles, pulsing button");
   const int title_frames = frames_from_layer_;
-  EXPECT_GT(title_frames, 60);  // most of the title's frames come from the layer
+  EXPECT_GT(title_frames, 60);         // most of the title's frames come from the layer
+  EXPECT_GT(damage_only_frames_, 60);  // and draw only what changed
 
   tap({760, 309});  // play
   for (int i = 0; i < 60 && !engine::director().isFading(); ++i) framesMatch(1, "play let go");
   ASSERT_TRUE(engine::director().isFading());
   framesMatch(90, "fade to level select");
   EXPECT_FALSE(engine::director().isFading());
+  const int damage_frames = damage_only_frames_;
   framesMatch(60, "level select");
   EXPECT_GT(frames_from_layer_, title_frames + 30);
+  EXPECT_GT(damage_only_frames_, damage_frames + 30);
 
   tap({950, 70});  // next page: the cards slide under the arrows
   framesMatch(90, "page turned");
@@ -100,7 +130,7 @@ TEST_F(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) 
 
 // A screen whose leading items change while the layer stands: the level select screen
 // started on its own, the output's presentation moved, and a redraw of an unchanged list.
-TEST_F(StillLayerTest, ALayerThatNoLongerFitsIsNotUsed) {
+TEST_P(StillLayerTest, ALayerThatNoLongerFitsIsNotUsed) {
   engine::director().runWithScene(Level_Screen::scene());
   framesMatch(30, "level select");
   EXPECT_GT(frames_from_layer_, 0);
@@ -117,7 +147,7 @@ TEST_F(StillLayerTest, ALayerThatNoLongerFitsIsNotUsed) {
 
 // An idle screen drawn once a second, or one frame drawn over and over, keeps no layer (it
 // would gain nothing and hold a copy of the output); frames drawn one after another do.
-TEST_F(StillLayerTest, OnlyFramesDrawnOneAfterAnotherKeepALayer) {
+TEST_P(StillLayerTest, OnlyFramesDrawnOneAfterAnotherKeepALayer) {
   engine::sdl::SdlRenderer& renderer = cached_->renderer();
   auto frameAt = [&](std::uint64_t frame, float x) {
     engine::RenderList list;
@@ -133,6 +163,117 @@ TEST_F(StillLayerTest, OnlyFramesDrawnOneAfterAnotherKeepALayer) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frameAt(1000, 50), 0u) << "the same frame again";
   const std::size_t expected[] = {0, 0, 0, 1, 1};  // taken in the third frame, used after
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frameAt(2000 + i, 10.0f * i), expected[i]) << i;
+}
+
+// Hand-made frames drawn one after another, each the pixels of its whole redraw: a light
+// moving under a translucent front picture and across a turned one (drawn whole wherever
+// it is touched), the light gone, a damage over most of the output (drawn whole), the frame
+// size changed.
+TEST_P(StillLayerTest, DamageOnlyFramesCoverEveryChange) {
+  using engine::RenderItem;
+  engine::sdl::SdlRenderer& renderer = cached_->renderer();
+  std::uint64_t frame = 5000;
+  engine::Size size = kFrame;
+  auto draw = [&](const std::vector<RenderItem>& items, const std::string& what) {
+    engine::RenderList list;
+    for (const RenderItem& item : items) list.push(item);
+    list.setFrame(++frame);
+    renderer.render(list, size);
+    whole_->renderer().render(list, size);
+    EXPECT_TRUE(samePixels()) << what << ", frame " << frame;
+    return renderer.damageOnlyLastFrame();
+  };
+  const RenderItem background = sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768);
+  const RenderItem front = sdl_tests::imageItem("pause_frame.png", 500, 400, 333.3f, 211.7f);
+  RenderItem turned = sdl_tests::imageItem("hint_btn.png", 760, 300, 90, 90);
+  turned.rotation = 20;
+  auto light = [](float x, float y) {
+    RenderItem item = sdl_tests::imageItem("hint_btn.png", x, y, 37.5f, 37.5f);
+    item.blend_dst = engine::kBlendOne;
+    item.opacity = 180;
+    return item;
+  };
+  for (int i = 0; i < 3; ++i) draw({background, light(250, 390), front, turned}, "still");
+  int damage_only = 0;
+  for (int i = 0; i < 40; ++i) {
+    // From left of the front picture, under it and its edge, across the turned picture.
+    const float x = 250 + 15.3f * i, y = 390 - 2.7f * i;
+    if (draw({background, light(x, y), front, turned}, "light at " + std::to_string(x)))
+      ++damage_only;
+  }
+  EXPECT_GT(damage_only, 35);
+  EXPECT_TRUE(draw({background, front, turned}, "light gone"));
+  EXPECT_TRUE(draw({background, front}, "turned picture gone"));
+  RenderItem shade = sdl_tests::imageItem("pause_frame.png", 512, 384, 1000, 740);
+  EXPECT_FALSE(draw({background, front, shade}, "a shade over most of the output"));
+  EXPECT_FALSE(draw({background, front}, "the shade gone"));  // as large a damage
+  EXPECT_TRUE(draw({background, front, light(400, 200)}, "a light again"));
+  size = {800, 600};
+  EXPECT_FALSE(draw({background, front, light(300, 300)}, "frame size changed"));
+  for (int i = 0; i < 5; ++i) draw({background, front, light(300 + 9.1f * i, 300)}, "smaller");
+  EXPECT_TRUE(renderer.damageOnlyLastFrame());
+}
+
+// A window of the software renderer resized while a layer stands: its surface is made
+// again, and the next frame is drawn whole on it.
+TEST_P(StillLayerTest, AResizedWindowIsDrawnWhole) {
+  engine::sdl::SdlBackend::Options options;
+  options.target = engine::sdl::SdlBackend::Target::Window;
+  options.renderer = engine::sdl::RendererChoice::Software;
+  options.size = output_;
+  options.resizable = true;
+  options.asset_root = HO_DEFAULT_ASSET_DIR;
+  options.audio = false;
+  std::string error;
+  auto window = engine::sdl::SdlBackend::create(options, error);
+  ASSERT_NE(window, nullptr) << error;
+  engine::sdl::SdlRenderer& renderer = window->renderer();
+  renderer.setPresentation(area_);
+  engine::director().runWithScene(Level_Screen::scene());
+  auto frameMatches = [&](const char* what) {
+    engine::director().frame(1.0 / 60);
+    const engine::RenderList& list = engine::director().buildRenderList();
+    renderer.render(list, kFrame);
+    whole_->renderer().render(list, kFrame);
+    SDL_Surface* shown = SDL_GetWindowSurface(window->window());
+    ASSERT_NE(shown, nullptr);
+    SDL_Surface* b = whole_->surface();
+    ASSERT_EQ(shown->w, b->w);
+    ASSERT_EQ(shown->h, b->h);
+    for (int y = 0; y < b->h; ++y) {
+      for (int x = 0; x < b->w; ++x) {
+        Uint8 r1, g1, b1, r2, g2, b2;
+        SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[y * shown->pitch / 4 + x],
+                   shown->format, &r1, &g1, &b1);
+        SDL_GetRGB(static_cast<const Uint32*>(b->pixels)[y * b->pitch / 4 + x], b->format, &r2, &g2,
+                   &b2);
+        ASSERT_TRUE(r1 == r2 && g1 == g2 && b1 == b2) << what << " at " << x << "," << y;
+      }
+    }
+  };
+  for (int i = 0; i < 20; ++i) frameMatches("before the resize");
+  EXPECT_TRUE(renderer.damageOnlyLastFrame());
+  // Smaller, then the frame presented in the same area of it where it fits.
+  const engine::Size smaller{output_.width - 64, output_.height - 48};
+  SDL_SetWindowSize(window->window(), static_cast<int>(smaller.width),
+                    static_cast<int>(smaller.height));
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  whole_.reset();
+  engine::sdl::SdlBackend::Options whole_options;
+  whole_options.size = smaller;
+  whole_options.asset_root = HO_DEFAULT_ASSET_DIR;
+  whole_options.audio = false;
+  whole_ = engine::sdl::SdlBackend::create(whole_options, error);
+  ASSERT_NE(whole_, nullptr) << error;
+  whole_->renderer().setStillLayers(false);
+  const SDL_Rect inside{0, 0, static_cast<int>(smaller.width), static_cast<int>(smaller.height)};
+  for (engine::sdl::SdlRenderer* r : {&renderer, &whole_->renderer()}) r->setPresentation(inside);
+  frameMatches("resized");
+  EXPECT_FALSE(renderer.damageOnlyLastFrame());
+  for (int i = 0; i < 20; ++i) frameMatches("after the resize");
+  EXPECT_TRUE(renderer.damageOnlyLastFrame());
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include "engine/sdl/sdl_damage.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine::sdl {
+
+namespace {
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
+DrawnItem::DrawnItem(std::uint64_t item_hash, const SDL_Rect& coverage) : hash(item_hash) {
+  const auto narrow = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 32767)); };
+  x = narrow(coverage.x);
+  y = narrow(coverage.y);
+  w = narrow(coverage.w);
+  h = narrow(coverage.h);
+}
+
+void Damage::compute(std::span<const DrawnItem> before, std::span<const DrawnItem> now,
+                     const std::vector<bool>& clips_exactly, const SDL_Rect& bounds) {
+  bounds_ = bounds;
+  rects_.clear();
+  // Held for this call alone: the memory goes as soon as the damage is known.
+  std::vector<std::pair<std::uint64_t, std::size_t>> by_hash;  // `before`'s, sorted
+  by_hash.reserve(before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) by_hash.emplace_back(before[i].hash, i);
+  std::sort(by_hash.begin(), by_hash.end());
+  std::vector<bool> matched_now(now.size(), false);
+  // Each item of `now` takes the first equal item of `before` after the last one taken:
+  // the matched items keep their order, so outside the unmatched ones' coverage the same
+  // items overlap in the same order. The items of `before` passed over are unmatched.
+  std::size_t next = 0;  // the first item of `before` still free to match
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    const auto found =
+        std::lower_bound(by_hash.begin(), by_hash.end(), std::make_pair(now[j].hash, next));
+    if (found == by_hash.end() || found->first != now[j].hash) {
+      add(now[j].coverage());
+      continue;
+    }
+    for (; next < found->second; ++next) add(before[next].coverage());
+    matched_now[j] = true;
+    next = found->second + 1;
+  }
+  for (; next < before.size(); ++next) add(before[next].coverage());
+  // An item that cannot be drawn in part is drawn whole wherever the damage touches it;
+  // what it adds can touch another such item, so until nothing changes.
+  for (bool widened = true; widened;) {
+    widened = false;
+    for (std::size_t j = 0; j < now.size(); ++j) {
+      if (!matched_now[j] || (j < clips_exactly.size() && clips_exactly[j])) continue;
+      SDL_Rect cover;
+      const SDL_Rect coverage = now[j].coverage();
+      if (!SDL_IntersectRect(&coverage, &bounds_, &cover)) continue;
+      const bool partly = std::any_of(rects_.begin(), rects_.end(), [&](const SDL_Rect& r) {
+        return SDL_HasIntersection(&r, &cover) && !contains(r, cover);
+      });
+      if (partly) {
+        add(cover);
+        widened = true;
+      }
+    }
+  }
+}
+
+void Damage::add(SDL_Rect rect) {
+  if (!SDL_IntersectRect(&rect, &bounds_, &rect)) return;
+  for (std::size_t k = 0; k < rects_.size();) {
+    if (SDL_HasIntersection(&rects_[k], &rect)) {
+      SDL_UnionRect(&rects_[k], &rect, &rect);
+      rects_[k] = rects_.back();
+      rects_.pop_back();
+      k = 0;  // the grown rectangle can overlap one passed over
+    } else {
+      ++k;
+    }
+  }
+  rects_.push_back(rect);
+}
+
+std::int64_t Damage::area() const {
+  std::int64_t total = 0;
+  for (const SDL_Rect& r : rects_) total += static_cast<std::int64_t>(r.w) * r.h;
+  return total;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace engine::sdl {
+
+// What one item of a drawn frame can have put on the output, in 16 bytes: frames of many
+// particles keep two of them an item.
+struct DrawnItem {
+  std::uint64_t hash = 0;  // RenderList::itemHash: equal items draw equal pixels
+  // The output pixels it can touch (outputs are narrower than 32768 pixels).
+  std::int16_t x = 0, y = 0, w = 0, h = 0;
+
+  DrawnItem() = default;
+  DrawnItem(std::uint64_t item_hash, const SDL_Rect& coverage);
+  SDL_Rect coverage() const { return {x, y, w, h}; }
+};
+
+// Where the output must be drawn again when a frame follows another over the same still
+// layer: the items of the two frames are matched in order, equal to equal, and what an
+// unmatched item covered (where it was, where it is, an item gone or new) is damaged.
+// Outside the damage every pixel is drawn by the same items in the same order, so it is
+// already right. An unchanged item that cannot be drawn clipped exactly and is partly
+// damaged widens the damage to all of it. The damage is kept as disjoint rectangles.
+class Damage {
+ public:
+  // `before` and `now`: the items after the still layer, of the last frame and this one;
+  // `clips_exactly[j]`: item j of `now`, drawn clipped to part of it, puts the pixels of its
+  // whole draw there. `bounds`: the part of the output drawn to.
+  void compute(std::span<const DrawnItem> before, std::span<const DrawnItem> now,
+               const std::vector<bool>& clips_exactly, const SDL_Rect& bounds);
+  const std::vector<SDL_Rect>& rects() const { return rects_; }
+  std::int64_t area() const;
+
+ private:
+  // Adds `rect`, merged with every rectangle it overlaps into their bounding box.
+  void add(SDL_Rect rect);
+
+  SDL_Rect bounds_{};
+  std::vector<SDL_Rect> rects_;
+};
+
+}  // namespace engine::sdl

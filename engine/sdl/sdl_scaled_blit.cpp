@@ -1,0 +1,145 @@
+#include "engine/sdl/sdl_scaled_blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine::sdl {
+
+namespace {
+
+// x / 255 rounded down, for x up to 255 × 255.
+inline std::uint32_t div255(std::uint32_t x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Where a format keeps its channels: each an 8-bit lane at a shift; no alpha lane is
+// `has_alpha` false.
+struct Lanes {
+  int r = 0, g = 0, b = 0, a = 0;
+  bool has_alpha = false;
+};
+
+bool lanesOf(Uint32 format, Lanes& lanes) {
+  int bits = 0;
+  Uint32 rmask = 0, gmask = 0, bmask = 0, amask = 0;
+  if (SDL_BYTESPERPIXEL(format) != 4 ||
+      SDL_PixelFormatEnumToMasks(format, &bits, &rmask, &gmask, &bmask, &amask) != SDL_TRUE)
+    return false;
+  const auto lane = [](Uint32 mask, int& shift) {
+    for (shift = 0; shift < 32; shift += 8) {
+      if (mask == 0xffu << shift) return true;
+    }
+    return false;
+  };
+  if (!lane(rmask, lanes.r) || !lane(gmask, lanes.g) || !lane(bmask, lanes.b)) return false;
+  lanes.has_alpha = amask != 0;
+  return !lanes.has_alpha || lane(amask, lanes.a);
+}
+
+// The first pixel whose centre lies at or after `edge`.
+int firstCentreFrom(float edge) {
+  return static_cast<int>(std::ceil(edge - 0.5f));
+}
+
+// The source index under the centre of destination pixel `at`, for a picture of `count`
+// pixels stretched from `start` over `length` output pixels.
+int sourceIndex(int at, float start, float length, int count, bool flip) {
+  const double t = (at + 0.5 - static_cast<double>(start)) / static_cast<double>(length);
+  int index = static_cast<int>(std::floor(t * count));
+  index = std::clamp(index, 0, count - 1);
+  return flip ? count - 1 - index : index;
+}
+
+}  // namespace
+
+bool blitsInto(Uint32 format) {
+  Lanes lanes;
+  return lanesOf(format, lanes);
+}
+
+bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
+                const BlitSource& source, const BlitStyle& style, std::vector<int>& columns) {
+  Lanes out, in;
+  if (target == nullptr || !lanesOf(target->format->format, out) || !lanesOf(source.format, in) ||
+      source.pixels == nullptr)
+    return false;
+  if (!(dst.w > 0) || !(dst.h > 0) || source.w <= 0 || source.h <= 0) return true;
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  SDL_Rect bounds;
+  if (!SDL_IntersectRect(&clip, &whole, &bounds)) return true;
+  // The pixels whose centres lie inside dst, within the clip.
+  const float right = dst.x + dst.w, bottom = dst.y + dst.h;
+  if (!(std::abs(right) < 1e8f) || !(std::abs(bottom) < 1e8f)) return true;
+  const int x0 = std::max(firstCentreFrom(dst.x), bounds.x);
+  const int x1 = std::min(firstCentreFrom(right), bounds.x + bounds.w);
+  const int y0 = std::max(firstCentreFrom(dst.y), bounds.y);
+  const int y1 = std::min(firstCentreFrom(bottom), bounds.y + bounds.h);
+  if (x0 >= x1 || y0 >= y1) return true;
+
+  columns.resize(static_cast<std::size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x)
+    columns[static_cast<std::size_t>(x - x0)] =
+        sourceIndex(x, dst.x, dst.w, source.w, style.flip_h);
+
+  const std::uint32_t mr = style.modulate.r, mg = style.modulate.g, mb = style.modulate.b;
+  const std::uint32_t ma = style.modulate.a;
+  const bool tinted = mr != 255 || mg != 255 || mb != 255;
+  const std::uint32_t alpha_mask = out.has_alpha ? 0xffu << out.a : 0;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  const auto* src_base = static_cast<const std::uint8_t*>(source.pixels);
+  auto* dst_base = static_cast<std::uint8_t*>(target->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const int sy = sourceIndex(y, dst.y, dst.h, source.h, style.flip_v);
+    const auto* src_row = reinterpret_cast<const std::uint32_t*>(src_base + sy * source.pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(dst_base + y * target->pitch);
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t p = src_row[columns[static_cast<std::size_t>(x - x0)]];
+      std::uint32_t r = (p >> in.r) & 0xffu, g = (p >> in.g) & 0xffu, b = (p >> in.b) & 0xffu;
+      std::uint32_t a = in.has_alpha ? (p >> in.a) & 0xffu : 0xffu;
+      if (tinted) {
+        r = r * mr / 255;
+        g = g * mg / 255;
+        b = b * mb / 255;
+      }
+      if (ma != 255) a = a * ma / 255;
+      std::uint32_t& d = row[x];
+      switch (style.mode) {
+        case SDL_BLENDMODE_NONE:
+          d = r << out.r | g << out.g | b << out.b | (out.has_alpha ? a << out.a : 0);
+          break;
+        case SDL_BLENDMODE_ADD: {
+          if (a == 0) break;
+          const std::uint32_t dr = (d >> out.r) & 0xffu, dg = (d >> out.g) & 0xffu,
+                              db = (d >> out.b) & 0xffu;
+          r = std::min(dr + div255(r * a), 255u);
+          g = std::min(dg + div255(g * a), 255u);
+          b = std::min(db + div255(b * a), 255u);
+          d = r << out.r | g << out.g | b << out.b | (d & alpha_mask);
+          break;
+        }
+        default: {
+          if (a == 0) break;
+          if (a == 255) {
+            d = r << out.r | g << out.g | b << out.b | alpha_mask;
+            break;
+          }
+          const std::uint32_t keep = 255 - a;
+          const std::uint32_t dr = (d >> out.r) & 0xffu, dg = (d >> out.g) & 0xffu,
+                              db = (d >> out.b) & 0xffu;
+          r = div255(r * a + dr * keep);
+          g = div255(g * a + dg * keep);
+          b = div255(b * a + db * keep);
+          std::uint32_t alpha = 0;
+          if (out.has_alpha) alpha = (a + div255(((d >> out.a) & 0xffu) * keep)) << out.a;
+          d = r << out.r | g << out.g | b << out.b | alpha;
+          break;
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,170 @@
+// The renderer's own scaled blit: a draw clipped to any part of a picture's rectangle puts
+// exactly the pixels the whole draw puts there (what keeps damage-only frames free of
+// seams), it lands on the pixels whose centres lie in its rectangle, and it blends as SDL's
+// modes do.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/sdl/sdl_scaled_blit.h"
+
+namespace {
+
+using engine::sdl::BlitSource;
+using engine::sdl::BlitStyle;
+using engine::sdl::scaledBlit;
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Surface patterned(int w, int h, Uint32 format, int seed) {
+  Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x)
+      row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 7 + seed), static_cast<Uint8>(y * 11),
+                           static_cast<Uint8>((x + y) * 5 + seed),
+                           static_cast<Uint8>((x * 13 + y * 29 + seed) % 256));
+  }
+  return s;
+}
+
+BlitSource sourceOf(const Surface& s) {
+  return {s->pixels, s->pitch, s->w, s->h, s->format->format};
+}
+
+bool samePixels(const Surface& a, const Surface& b) {
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                    static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                    static_cast<std::size_t>(a->w) * 4) != 0)
+      return false;
+  }
+  return true;
+}
+
+Uint32 pixel(const Surface& s, int x, int y) {
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+TEST(ScaledBlitTest, ClippedDrawsPutTheWholeDrawsPixels) {
+  struct Case {
+    const char* what;
+    SDL_FRect dst;
+    Uint32 source_format;
+    BlitStyle style;
+  };
+  BlitStyle blend, none, add, flipped;
+  blend.modulate = {255, 200, 90, 170};
+  none.mode = SDL_BLENDMODE_NONE;
+  add.mode = SDL_BLENDMODE_ADD;
+  add.modulate = {120, 255, 255, 230};
+  flipped.flip_h = flipped.flip_v = true;
+  const Case cases[] = {
+      {"the full-screen scale, blended and tinted",
+       {13.3f, 7.8f, 52.03f, 32.34f},
+       SDL_PIXELFORMAT_ARGB8888,
+       blend},
+      {"shrunk, opaque copy", {-4.6f, 20.2f, 150.5f, 61.7f}, SDL_PIXELFORMAT_RGB888, none},
+      {"enlarged, added as light", {30.5f, -9.25f, 133.0f, 140.0f}, SDL_PIXELFORMAT_ARGB8888, add},
+      {"mirrored both ways, red low in the source",
+       {41.7f, 33.3f, 55.5f, 44.4f},
+       SDL_PIXELFORMAT_ABGR8888,
+       flipped},
+      {"unscaled at a fraction", {20.5f, 10.5f, 37.0f, 23.0f}, SDL_PIXELFORMAT_ARGB8888, blend},
+  };
+  const Surface source_argb = patterned(37, 23, SDL_PIXELFORMAT_ARGB8888, 3);
+  std::vector<int> scratch;
+  for (const Case& c : cases) {
+    const Surface source(SDL_ConvertSurfaceFormat(source_argb.get(), c.source_format, 0));
+    for (Uint32 target_format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+      const Surface under = patterned(160, 100, target_format, 91);
+      const Surface whole(SDL_ConvertSurfaceFormat(under.get(), target_format, 0));
+      ASSERT_TRUE(
+          scaledBlit(whole.get(), {0, 0, 160, 100}, c.dst, sourceOf(source), c.style, scratch));
+      EXPECT_FALSE(samePixels(whole, under)) << c.what << ": nothing drawn";
+      // The output cut into uneven pieces, each drawn with its own clip.
+      const Surface pieces(SDL_ConvertSurfaceFormat(under.get(), target_format, 0));
+      const int xs[] = {0, 17, 18, 49, 50, 51, 88, 123, 160};
+      const int ys[] = {0, 9, 10, 31, 57, 58, 100};
+      for (int i = 0; i + 1 < 9; ++i) {
+        for (int j = 0; j + 1 < 7; ++j) {
+          const SDL_Rect clip{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+          ASSERT_TRUE(scaledBlit(pieces.get(), clip, c.dst, sourceOf(source), c.style, scratch));
+        }
+      }
+      EXPECT_TRUE(samePixels(whole, pieces)) << c.what;
+    }
+  }
+}
+
+// A pixel is drawn when its centre lies in the rectangle, with the source pixel under it.
+TEST(ScaledBlitTest, LandsOnThePixelsWhoseCentresLieInside) {
+  const Surface source = patterned(4, 2, SDL_PIXELFORMAT_ARGB8888, 0);
+  Surface target(SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGB888));
+  SDL_FillRect(target.get(), nullptr, 0);
+  BlitStyle copy;
+  copy.mode = SDL_BLENDMODE_NONE;
+  std::vector<int> scratch;
+  // x from 2.4 to 10.4: centres 2.5 … 9.5; y from 1.6 to 5.6: centres 2.5 … 5.5.
+  ASSERT_TRUE(scaledBlit(target.get(), {0, 0, 20, 10}, {2.4f, 1.6f, 8.0f, 4.0f}, sourceOf(source),
+                         copy, scratch));
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const bool inside = x >= 2 && x <= 9 && y >= 2 && y <= 5;
+      if (!inside) {
+        EXPECT_EQ(pixel(target, x, y), 0u) << x << "," << y;
+        continue;
+      }
+      // Two output pixels a source column, and two rows a source row.
+      const int sx = static_cast<int>((x + 0.5f - 2.4f) / 2), sy = y <= 3 ? 0 : 1;
+      EXPECT_EQ(pixel(target, x, y) & 0xffffffu, pixel(source, sx, sy) & 0xffffffu)
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(ScaledBlitTest, BlendsAddsAndCopiesAsSdlsModes) {
+  struct Case {
+    SDL_BlendMode mode;
+    SDL_Color source, modulate;
+    Uint32 under, expected;  // RGB888
+  };
+  const Case cases[] = {
+      {SDL_BLENDMODE_BLEND, {255, 0, 0, 128}, {255, 255, 255, 255}, 0x0000ff, 0x80007f},
+      {SDL_BLENDMODE_BLEND, {200, 100, 50, 255}, {255, 255, 255, 51}, 0x000000, 0x28140a},
+      {SDL_BLENDMODE_BLEND, {10, 20, 30, 0}, {255, 255, 255, 255}, 0x123456, 0x123456},
+      {SDL_BLENDMODE_ADD, {200, 100, 50, 255}, {255, 255, 255, 255}, 0x808080, 0xffe4b2},
+      {SDL_BLENDMODE_NONE, {200, 100, 50, 7}, {128, 255, 0, 255}, 0xffffff, 0x646400},
+  };
+  std::vector<int> scratch;
+  for (const Case& c : cases) {
+    Surface source(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(source.get(), nullptr,
+                 SDL_MapRGBA(source->format, c.source.r, c.source.g, c.source.b, c.source.a));
+    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_FillRect(target.get(), nullptr, c.under);
+    BlitStyle style;
+    style.mode = c.mode;
+    style.modulate = c.modulate;
+    ASSERT_TRUE(
+        scaledBlit(target.get(), {0, 0, 4, 4}, {0, 0, 4, 4}, sourceOf(source), style, scratch));
+    EXPECT_EQ(pixel(target, 2, 2) & 0xffffffu, c.expected) << "mode " << c.mode;
+  }
+}
+
+TEST(ScaledBlitTest, SurfacesOfOtherLayoutsAreRefused) {
+  const Surface source = patterned(4, 4, SDL_PIXELFORMAT_ARGB8888, 0);
+  Surface target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 16, SDL_PIXELFORMAT_RGB565));
+  std::vector<int> scratch;
+  EXPECT_FALSE(
+      scaledBlit(target.get(), {0, 0, 8, 8}, {0, 0, 8, 8}, sourceOf(source), BlitStyle{}, scratch));
+  EXPECT_FALSE(engine::sdl::blitsInto(SDL_PIXELFORMAT_RGB565));
+  EXPECT_TRUE(engine::sdl::blitsInto(SDL_PIXELFORMAT_RGB888));
+}
+
+}  // namespace
