@@ -26,10 +26,13 @@
 namespace {
 
 // An output and where the frame is presented in it (empty: unscaled at its top left).
+// Level select keeps a layer only with bars beside the frame: at 1:1 its cards and texts in
+// front of the particles cover most of the output (stillLayerWorthTaking).
 struct Presentation {
   const char* name;
   engine::Size output;
   SDL_Rect area;
+  bool level_select_layer;
 };
 
 void PrintTo(const Presentation& presentation, std::ostream* out) {
@@ -102,9 +105,9 @@ class StillLayerTest : public ::testing::TestWithParam<Presentation> {
 
 INSTANTIATE_TEST_SUITE_P(
     Presentations, StillLayerTest,
-    ::testing::Values(Presentation{"OneToOne", {1024, 768}, {0, 0, 0, 0}},
-                      Presentation{"ScaledBetweenBars", {1600, 1000}, {133, 0, 1333, 1000}},
-                      Presentation{"FullScreen", {1920, 1080}, {240, 0, 1440, 1080}}),
+    ::testing::Values(Presentation{"OneToOne", {1024, 768}, {0, 0, 0, 0}, false},
+                      Presentation{"ScaledBetweenBars", {1600, 1000}, {133, 0, 1333, 1000}, true},
+                      Presentation{"FullScreen", {1920, 1080}, {240, 0, 1440, 1080}, true}),
     [](const ::testing::TestParamInfo<Presentation>& p) { return p.param.name; });
 
 TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) {
@@ -121,8 +124,10 @@ TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) 
   EXPECT_FALSE(engine::director().isFading());
   const int damage_frames = damage_only_frames_;
   framesMatch(60, "level select");
-  EXPECT_GT(frames_from_layer_, title_frames + 30);
-  EXPECT_GT(damage_only_frames_, damage_frames + 30);
+  if (GetParam().level_select_layer) {
+    EXPECT_GT(frames_from_layer_, title_frames + 30);
+    EXPECT_GT(damage_only_frames_, damage_frames + 30);
+  }
 
   tap({950, 70});  // next page: the cards slide under the arrows
   framesMatch(90, "page turned");
@@ -131,6 +136,7 @@ TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) 
 // A screen whose leading items change while the layer stands: the level select screen
 // started on its own, the output's presentation moved, and a redraw of an unchanged list.
 TEST_P(StillLayerTest, ALayerThatNoLongerFitsIsNotUsed) {
+  if (!GetParam().level_select_layer) GTEST_SKIP() << "level select keeps no layer here";
   engine::director().runWithScene(Level_Screen::scene());
   framesMatch(30, "level select");
   EXPECT_GT(frames_from_layer_, 0);
@@ -229,7 +235,7 @@ TEST_P(StillLayerTest, AResizedWindowIsDrawnWhole) {
   ASSERT_NE(window, nullptr) << error;
   engine::sdl::SdlRenderer& renderer = window->renderer();
   renderer.setPresentation(area_);
-  engine::director().runWithScene(Level_Screen::scene());
+  engine::director().runWithScene(HelloWorld::scene());
   auto frameMatches = [&](const char* what) {
     engine::director().frame(1.0 / 60);
     const engine::RenderList& list = engine::director().buildRenderList();
@@ -251,7 +257,7 @@ TEST_P(StillLayerTest, AResizedWindowIsDrawnWhole) {
       }
     }
   };
-  for (int i = 0; i < 20; ++i) frameMatches("before the resize");
+  for (int i = 0; i < 150; ++i) frameMatches("before the resize: the entrance, then particles");
   EXPECT_TRUE(renderer.damageOnlyLastFrame());
   // Smaller, then the frame presented in the same area of it where it fits.
   const engine::Size smaller{output_.width - 64, output_.height - 48};
