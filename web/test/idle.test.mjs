@@ -19,9 +19,13 @@ const SETTLE_MS = 1000;
 
 const shared = siteAndBrowser();
 
-// The Web Audio context SDL plays through: "running", "suspended", or "none".
-async function audioContextState(page) {
-  return page.evaluate(() => window.Module?.SDL2?.audioContext?.state ?? "none");
+// The Web Audio context SDL plays through: its state ("running", "suspended", or "none")
+// and sample rate.
+async function audioContext(page) {
+  return page.evaluate(() => {
+    const context = window.Module?.SDL2?.audioContext;
+    return { state: context?.state ?? "none", rate: context?.sampleRate };
+  });
 }
 
 // Level 1, idle, with the music on or muted; returns the page, its context and errors.
@@ -47,8 +51,10 @@ for (const muted of [false, true]) {
     const after = await state(page);
     const frames = after.frames - before.frames;
     const ticks = before.fields.time_left - after.fields.time_left;
+    const audio = await audioContext(page);
     t.diagnostic(`idle cpu ${name}: ${share.toFixed(1)} % of a core over ${IDLE_SECONDS} s ` +
-      `(${frames} frames, ${ticks} clock ticks; work mean ${after.frame_ms.work_mean.toFixed(2)} ms)`);
+      `(${frames} frames, ${ticks} clock ticks; work mean ${after.frame_ms.work_mean.toFixed(2)} ms; ` +
+      `audio context at ${audio.rate} Hz)`);
 
     // The clock runs, and the game draws about once for each of its ticks.
     assert.ok(Math.abs(ticks - IDLE_SECONDS) <= 1, `${ticks} ticks of the clock in ${IDLE_SECONDS} s`);
@@ -56,7 +62,7 @@ for (const muted of [false, true]) {
       `${frames} frames for ${ticks} ticks of the clock: the game did not sleep`);
     assert.equal(after.scene, "Level_1");
     assert.equal(after.audio.output_running, !muted);
-    assert.equal(await audioContextState(page), muted ? "suspended" : "running",
+    assert.equal(audio.state, muted ? "suspended" : "running",
       muted ? "muted, the audio context is suspended" : "the music plays");
     assert.deepEqual(errors, []);
     await context.close();
