@@ -27,13 +27,25 @@ SdlAudio::~SdlAudio() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+// The browser's Web Audio output takes float samples only: mixing in floats there spares SDL
+// a conversion of every buffer on the page's main thread.
+#if defined(__EMSCRIPTEN__)
+constexpr Uint16 kMixFormat = AUDIO_F32SYS;
+#else
+constexpr Uint16 kMixFormat = MIX_DEFAULT_FORMAT;
+#endif
+
+}  // namespace
+
 SdlAudio::Opened SdlAudio::openDevice() const {
   Opened opened;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     opened.error = SDL_GetError();
     return opened;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, kMixFormat, 2, 1024) != 0) {
     opened.error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return opened;
