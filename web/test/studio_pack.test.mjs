@@ -70,7 +70,10 @@ function buildStudioSite() {
   const studio = path.join(work, "studio");
   cpSync(generated, studio, { recursive: true });
   writeFileSync(path.join(studio, "main_screen_bg.png"), solidPng(1024, 768, STUDIO_COLOUR));
-  const site = path.join(work, "site");
+  // A site folder of its own that stays between runs: when nothing the site is made from
+  // changed, the build publishes nothing again (publishing into an empty folder compresses
+  // every file anew).
+  const site = path.join(repo, "build/web-studio/test-site");
   // Half the jobs of the build: the other browser tests run beside this one.
   const jobs = String(Math.max(1, Math.floor(Number(process.env.HO_JOBS ?? 4) / 2)));
   const run = spawnSync(path.join(repo, "scripts/web"),
