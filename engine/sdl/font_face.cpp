@@ -6,16 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define HO_MAP_FONT_FILES 1
-#endif
-
-#include "engine/asset_file.h"
 #include "engine/sdl/font_kerning.h"
+#include "engine/sdl/mapped_file.h"
 
 namespace engine::sdl {
 
@@ -43,64 +35,10 @@ bool tablesInside(const std::uint8_t* bytes, std::size_t size, std::size_t start
   return true;
 }
 
-// A face's bytes: the file mapped read-only where the system can, so that its pages come
-// from the page cache, shared and reclaimable (a face is megabytes, most of it glyphs the
-// game never sets); otherwise, or when mapping fails, read into memory.
-class FaceBytes {
- public:
-  FaceBytes() = default;
-  FaceBytes(const FaceBytes&) = delete;
-  FaceBytes& operator=(const FaceBytes&) = delete;
-  ~FaceBytes() {
-#ifdef HO_MAP_FONT_FILES
-    if (mapped_ != nullptr) ::munmap(mapped_, mapped_size_);
-#endif
-  }
-
-  bool load(const std::string& file, std::size_t max_bytes, std::string& problem) {
-#ifdef HO_MAP_FONT_FILES
-    if (map(file, max_bytes)) return true;
-#endif
-    return readRegularFile(file, max_bytes, copy_, problem);
-  }
-
-  const std::uint8_t* data() const {
-    return mapped_ != nullptr ? static_cast<const std::uint8_t*>(mapped_) : copy_.data();
-  }
-  std::size_t size() const {
-    return mapped_ != nullptr ? mapped_size_ : copy_.size();
-  }
-
- private:
-#ifdef HO_MAP_FONT_FILES
-  // Only a regular, non-empty file within the limit is mapped; anything else is left to the
-  // reader, which says what is wrong with it.
-  bool map(const std::string& file, std::size_t max_bytes) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    void* mapped = MAP_FAILED;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        static_cast<std::uint64_t>(info.st_size) <= max_bytes)
-      mapped =
-          ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return false;
-    mapped_ = mapped;
-    mapped_size_ = static_cast<std::size_t>(info.st_size);
-    return true;
-  }
-#endif
-
-  void* mapped_ = nullptr;
-  std::size_t mapped_size_ = 0;
-  std::vector<std::uint8_t> copy_;
-};
-
 }  // namespace
 
 struct FontFace::Data {
-  FaceBytes bytes;
+  MappedFile bytes;  // mapped: a face is megabytes, most of it glyphs never set
   stbtt_fontinfo info{};
   std::unique_ptr<FontKerning> kerning;
   int ascent = 0;

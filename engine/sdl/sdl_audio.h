@@ -95,7 +95,7 @@ class SdlAudio : public AudioDevice {
   bool open_ = false;
   bool subsystem_ = false;
   Mix_Music* music_ = nullptr;
-  std::vector<std::uint8_t> music_bytes_;      // the file SDL_mixer streams `music_` from
+  MappedFile music_bytes_;                     // the file SDL_mixer streams `music_` from
   int volume_ = MIX_MAX_VOLUME;                // 0..128
   std::map<std::string, Mix_Chunk*> effects_;  // null: known to be unplayable
 

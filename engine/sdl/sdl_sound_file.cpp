@@ -16,11 +16,10 @@ Mix_Chunk* decodeEffectFile(const std::string& path, std::string& problem, Sound
   return chunk;
 }
 
-Mix_Music* openMusicFile(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::string& problem, SoundRead& read) {
-  bytes.clear();
+Mix_Music* openMusicFile(const std::string& path, MappedFile& bytes, std::string& problem,
+                         SoundRead& read) {
   read = SoundRead::NotRead;
-  if (!readRegularFile(path, kMaxSoundFileBytes, bytes, problem)) return nullptr;
+  if (!bytes.load(path, kMaxSoundFileBytes, problem)) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Music* music = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
   read = music != nullptr ? SoundRead::Ok : SoundRead::NotDecoded;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdl/mapped_file.h"
+
 namespace engine::sdl {
 
 // Sound files as the game reads them: the whole file through the engine's bounded reader (a
@@ -26,9 +28,10 @@ enum class SoundRead {
 // An effect decoded whole (owned by the caller), or null with `problem` (and `read`) saying why.
 Mix_Chunk* decodeEffectFile(const std::string& path, std::string& problem, SoundRead& read);
 
-// The music streamed from `bytes`, which receive the file and must outlive the returned music
-// (owned by the caller); null with `problem` (and `read`) saying why.
-Mix_Music* openMusicFile(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::string& problem, SoundRead& read);
+// The music streamed from `bytes`, which receive the file (mapped where the system can, so
+// that a track is not copied into the heap) and must outlive the returned music (owned by
+// the caller); null with `problem` (and `read`) saying why.
+Mix_Music* openMusicFile(const std::string& path, MappedFile& bytes, std::string& problem,
+                         SoundRead& read);
 
 }  // namespace engine::sdl

@@ -425,7 +425,7 @@ class Checker {
     engine::sdl::SoundRead read = engine::sdl::SoundRead::NotRead;
     if (music) {
       // Streamed by the player from the file's bytes, as here.
-      std::vector<std::uint8_t> stream;
+      engine::sdl::MappedFile stream;
       Mix_Music* track = engine::sdl::openMusicFile(where, stream, problem, read);
       if (track != nullptr) {
         seconds = Mix_MusicDuration(track);
