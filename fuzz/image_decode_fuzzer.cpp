@@ -2,8 +2,9 @@
 // decoded. For bytes whose header reads as Ok, the decoder of that format (SDL_image's PNG
 // and JPEG decoders, the engine's own GIF decoder) either fails or decodes exactly that
 // size, and SDL_image never asks for a block larger than that size needs (a larger frame it
-// found and tried); for a refused header the loader decodes nothing; and the loader's own
-// decode is the checked size or nothing.
+// found and tried); for a refused header the loader decodes nothing; the loader's own
+// decode is the checked size or nothing; and the software renderer's PNG row reader reads
+// rows of the checked size or refuses.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -14,6 +15,7 @@
 #include "engine/image_header.h"
 #include "engine/sdl/sdl_allocation_limit.h"
 #include "engine/sdl/sdl_image_loader.h"
+#include "engine/sdl/sdl_png_rows.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -87,6 +89,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          pixels.rgba.size() != std::size_t{pixels.width} * pixels.height * 4)) {
       fuzzing::broken("the GIF decoder decodes the header's size");
     }
+  }
+
+  // The row reader: it refuses the file, or gives rows of the header's size until a row is
+  // damaged, with no allocation larger than the header's size needs.
+  if (engine::imageFormatOf(bytes) == engine::ImageFormat::Png) {
+    engine::sdl::PngRows rows;
+    std::string problem;
+    std::size_t refused_rows = 0;
+    {
+      engine::sdl::AllocationLimit limit(engine::sdl::SdlImageLoader::decodeBudget(claimed));
+      if (rows.open(bytes.data(), bytes.size(), engine::sdl::SdlImageLoader::decodeBudget(claimed),
+                    size % 2 == 0, problem)) {
+        if (rows.width() != static_cast<int>(claimed.width) ||
+            rows.height() != static_cast<int>(claimed.height))
+          fuzzing::broken("the row reader reads the header's size");
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width()) * 4 + 64, 0xEE);
+        for (int y = 0; y < rows.height() && rows.readRow(row.data(), problem); ++y) {
+          for (std::size_t i = row.size() - 64; i < row.size(); ++i)
+            if (row[i] != 0xEE) fuzzing::broken("a row is width x 4 bytes");
+        }
+      }
+      refused_rows = limit.refused();
+    }
+    if (refused_rows > 0) fuzzing::broken("the row reader asks for no more than the size needs");
   }
 
   // The loader: the checked size or nothing.

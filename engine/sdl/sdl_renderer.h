@@ -60,6 +60,9 @@ class SdlRenderer : public Renderer {
   // Off: every image is blended as a texture (the path to compare the fast ones against).
   // Changing it releases the textures, which are made differently.
   void setFastPaths(bool on);
+  // Off: every image is decoded whole before its texture is made (the path to compare
+  // SdlTextureCache's row decoding against). Changing it releases the textures.
+  void setRowDecoding(bool on) { textures_.setRowDecoding(on); }
   // Off: every frame is drawn whole (the path to compare the still layer against).
   void setStillLayers(bool on);
   // The number of leading items the last frame took from the still layer.

@@ -27,7 +27,7 @@ struct CachedImage {
 // again if it returns, so that the pictures of screens left behind do not pile up.
 class SdlTextureCache {
  public:
-  explicit SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit SdlTextureCache(SDL_Renderer* renderer);
   ~SdlTextureCache() { clear(); }
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
@@ -44,6 +44,10 @@ class SdlTextureCache {
   // as SDL's software renderer needs for its exact clipped draws. Changing it releases
   // every texture.
   void setReadable(bool readable);
+  // On (the default): a software renderer's PNG textures are read row by row
+  // (makeFromRows). Off: every image is decoded whole first (the path to compare against).
+  // Changing it releases every texture.
+  void setRowDecoding(bool on);
   // Counts the texture of `id`, if it is made, as drawn in `frame`.
   void stamp(std::uint64_t id, std::uint64_t frame) {
     auto found = entries_.find(id);
@@ -65,13 +69,23 @@ class SdlTextureCache {
   const CachedImage& checker();
   // Makes the texture of the decoded pixels, which it frees.
   CachedImage make(SDL_Surface* decoded, const char* name);
+  // On a software renderer (whose textures are plain pixels in memory), reads a PNG's rows
+  // straight into its texture: the pixels are never held twice, and an image of one colour
+  // never takes more than a row before it becomes its single pixel. True when it took the
+  // texture's file (`image` is then its texture, or none after a log line for a damaged
+  // file); false for a file it leaves to SDL_image, which decodes it whole.
+  bool makeFromRows(const Texture& texture, CachedImage& image);
+  // The single pixel of `colour` that stands in for an image of that one colour.
+  SDL_Texture* onePixel(SDL_Color colour);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // SDL's software renderer draws this cache's textures
   std::unordered_map<std::uint64_t, Entry> entries_;
   CachedImage checker_;
   CacheAge age_;
   bool examine_ = true;
   bool readable_ = false;
+  bool rows_ = true;
 };
 
 }  // namespace engine::sdl
