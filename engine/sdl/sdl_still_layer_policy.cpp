@@ -34,7 +34,7 @@ bool stillLayerWorthTaking(const std::vector<SDL_Rect>& moving, int width, int h
         }
       }
     }
-    if (2 * count > cells) return false;
+    if (3 * count > 2 * cells) return false;
   }
   return true;
 }

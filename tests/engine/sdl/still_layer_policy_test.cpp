@@ -1,5 +1,5 @@
 // When a still layer is worth its copy of the output: while the items after the still part
-// cover at most half of the output, counted once where they overlap.
+// cover at most two thirds of the output, counted once where they overlap.
 #include "engine/sdl/sdl_still_layer_policy.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,9 @@ TEST(StillLayerPolicyTest, AMovingPartOverMostOfTheOutputTakesNoLayer) {
       {"particles under a full-screen fade", {{0, 0, 1024, 768}, {10, 10, 20, 20}}, false},
       {"a shade larger than the output", {{-50, -50, 2000, 2000}}, false},
       {"the left 40 %", {{0, 0, 410, 768}}, true},
-      {"the left 60 %", {{0, 0, 614, 768}}, false},
-      {"two halves, each under half", {{0, 0, 400, 768}, {624, 0, 400, 768}}, false},
+      {"the left 60 %", {{0, 0, 614, 768}}, true},
+      {"the left 70 %", {{0, 0, 717, 768}}, false},
+      {"two parts, each under half", {{0, 0, 400, 768}, {624, 0, 400, 768}}, false},
       {"one small corner, piled up", piled, true},
       {"rectangles outside the output", {{-500, 0, 400, 768}, {1100, 0, 2000, 768}}, true},
       {"empty and negative rectangles", {{0, 0, 0, 768}, {0, 0, 1024, -5}}, true},

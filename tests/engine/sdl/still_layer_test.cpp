@@ -26,13 +26,10 @@
 namespace {
 
 // An output and where the frame is presented in it (empty: unscaled at its top left).
-// Level select keeps a layer only with bars beside the frame: at 1:1 its cards and texts in
-// front of the particles cover most of the output (stillLayerWorthTaking).
 struct Presentation {
   const char* name;
   engine::Size output;
   SDL_Rect area;
-  bool level_select_layer;
 };
 
 void PrintTo(const Presentation& presentation, std::ostream* out) {
@@ -105,9 +102,9 @@ class StillLayerTest : public ::testing::TestWithParam<Presentation> {
 
 INSTANTIATE_TEST_SUITE_P(
     Presentations, StillLayerTest,
-    ::testing::Values(Presentation{"OneToOne", {1024, 768}, {0, 0, 0, 0}, false},
-                      Presentation{"ScaledBetweenBars", {1600, 1000}, {133, 0, 1333, 1000}, true},
-                      Presentation{"FullScreen", {1920, 1080}, {240, 0, 1440, 1080}, true}),
+    ::testing::Values(Presentation{"OneToOne", {1024, 768}, {0, 0, 0, 0}},
+                      Presentation{"ScaledBetweenBars", {1600, 1000}, {133, 0, 1333, 1000}},
+                      Presentation{"FullScreen", {1920, 1080}, {240, 0, 1440, 1080}}),
     [](const ::testing::TestParamInfo<Presentation>& p) { return p.param.name; });
 
 TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) {
@@ -124,10 +121,8 @@ TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) 
   EXPECT_FALSE(engine::director().isFading());
   const int damage_frames = damage_only_frames_;
   framesMatch(60, "level select");
-  if (GetParam().level_select_layer) {
-    EXPECT_GT(frames_from_layer_, title_frames + 30);
-    EXPECT_GT(damage_only_frames_, damage_frames + 30);
-  }
+  EXPECT_GT(frames_from_layer_, title_frames + 30);
+  EXPECT_GT(damage_only_frames_, damage_frames + 30);
 
   tap({950, 70});  // next page: the cards slide under the arrows
   framesMatch(90, "page turned");
@@ -136,7 +131,6 @@ TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) 
 // A screen whose leading items change while the layer stands: the level select screen
 // started on its own, the output's presentation moved, and a redraw of an unchanged list.
 TEST_P(StillLayerTest, ALayerThatNoLongerFitsIsNotUsed) {
-  if (!GetParam().level_select_layer) GTEST_SKIP() << "level select keeps no layer here";
   engine::director().runWithScene(Level_Screen::scene());
   framesMatch(30, "level select");
   EXPECT_GT(frames_from_layer_, 0);
