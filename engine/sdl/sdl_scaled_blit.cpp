@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::sdl {
 
@@ -51,6 +52,49 @@ int sourceIndex(int at, float start, float length, int count, bool flip) {
   return flip ? count - 1 - index : index;
 }
 
+// Two 16-bit lanes, each x / 255 rounded down (x up to 255 × 255), as div255 does.
+inline std::uint32_t div255Lanes(std::uint32_t x) {
+  return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// One row's pixels from the source pixels in `columns`, for sources and outputs of the same
+// lanes (red and blue at 0 and 16, green at 8, alpha at 24) and no tint.
+struct FastRows {
+  const int* columns;
+  int x0, x1;
+  bool source_alpha, output_alpha;
+  std::uint32_t alpha_mod;
+
+  std::uint32_t alphaOf(std::uint32_t p) const {
+    const std::uint32_t a = source_alpha ? p >> 24 : 0xffu;
+    return alpha_mod != 255 ? a * alpha_mod / 255 : a;
+  }
+  void copy(const std::uint32_t* from, std::uint32_t* row) const {
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t p = from[columns[x - x0]];
+      row[x] = (p & 0x00ffffffu) | (output_alpha ? alphaOf(p) << 24 : 0);
+    }
+  }
+  void blend(const std::uint32_t* from, std::uint32_t* row) const {
+    const std::uint32_t alpha_mask = output_alpha ? 0xff000000u : 0;
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t p = from[columns[x - x0]];
+      const std::uint32_t a = alphaOf(p);
+      if (a == 0) continue;
+      std::uint32_t& d = row[x];
+      if (a == 255) {
+        d = (p & 0x00ffffffu) | alpha_mask;
+        continue;
+      }
+      const std::uint32_t keep = 255 - a;
+      const std::uint32_t rb = div255Lanes((p & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * keep);
+      const std::uint32_t g = div255(((p >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * keep);
+      const std::uint32_t alpha = output_alpha ? (a + div255((d >> 24) * keep)) << 24 : 0;
+      d = rb | g << 8 | alpha;
+    }
+  }
+};
+
 }  // namespace
 
 bool blitsInto(Uint32 format) {
@@ -89,6 +133,37 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   const auto* src_base = static_cast<const std::uint8_t*>(source.pixels);
   auto* dst_base = static_cast<std::uint8_t*>(target->pixels);
+  // Untinted, with the colours where the output keeps them (red and blue in the low and
+  // high lanes, alpha on top): whole pixels are copied or blended two lanes at once, the
+  // same values as the channel by channel loop below.
+  const bool same_lanes = in.r == out.r && in.g == 8 && out.g == 8 && in.b == out.b &&
+                          (in.r == 0 || in.r == 16) && (!in.has_alpha || in.a == 24) &&
+                          (!out.has_alpha || out.a == 24);
+  if (same_lanes && !tinted &&
+      (style.mode == SDL_BLENDMODE_NONE || style.mode == SDL_BLENDMODE_BLEND)) {
+    const FastRows rows{columns.data(), x0, x1, in.has_alpha, out.has_alpha, ma};
+    int last_sy = -1;
+    const std::uint32_t* last_row = nullptr;
+    for (int y = y0; y < y1; ++y) {
+      const int sy = sourceIndex(y, dst.y, dst.h, source.h, style.flip_v);
+      const auto* src_row = reinterpret_cast<const std::uint32_t*>(src_base + sy * source.pitch);
+      auto* row = reinterpret_cast<std::uint32_t*>(dst_base + y * target->pitch);
+      if (style.mode == SDL_BLENDMODE_NONE) {
+        if (sy == last_sy) {
+          // A copy of the row above takes the same source row: the same pixels.
+          std::memcpy(row + x0, last_row + x0, static_cast<std::size_t>(x1 - x0) * 4);
+        } else {
+          rows.copy(src_row, row);
+        }
+        last_sy = sy;
+        last_row = row;
+      } else {
+        rows.blend(src_row, row);
+      }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
+  }
   for (int y = y0; y < y1; ++y) {
     const int sy = sourceIndex(y, dst.y, dst.h, source.h, style.flip_v);
     const auto* src_row = reinterpret_cast<const std::uint32_t*>(src_base + sy * source.pitch);

@@ -58,12 +58,13 @@ TEST(ScaledBlitTest, ClippedDrawsPutTheWholeDrawsPixels) {
     Uint32 source_format;
     BlitStyle style;
   };
-  BlitStyle blend, none, add, flipped;
+  BlitStyle blend, none, add, flipped, faded;
   blend.modulate = {255, 200, 90, 170};
   none.mode = SDL_BLENDMODE_NONE;
   add.mode = SDL_BLENDMODE_ADD;
   add.modulate = {120, 255, 255, 230};
   flipped.flip_h = flipped.flip_v = true;
+  faded.modulate.a = 140;
   const Case cases[] = {
       {"the full-screen scale, blended and tinted",
        {13.3f, 7.8f, 52.03f, 32.34f},
@@ -76,6 +77,14 @@ TEST(ScaledBlitTest, ClippedDrawsPutTheWholeDrawsPixels) {
        SDL_PIXELFORMAT_ABGR8888,
        flipped},
       {"unscaled at a fraction", {20.5f, 10.5f, 37.0f, 23.0f}, SDL_PIXELFORMAT_ARGB8888, blend},
+      {"the full-screen scale, faded, untinted",
+       {13.3f, 7.8f, 52.03f, 32.34f},
+       SDL_PIXELFORMAT_ARGB8888,
+       faded},
+      {"shrunk, opaque copy of a picture with alpha",
+       {-4.6f, 20.2f, 150.5f, 61.7f},
+       SDL_PIXELFORMAT_ARGB8888,
+       none},
   };
   const Surface source_argb = patterned(37, 23, SDL_PIXELFORMAT_ARGB8888, 3);
   std::vector<int> scratch;
