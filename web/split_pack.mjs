@@ -1,7 +1,10 @@
 // Splits the browser's asset pack in two for the page: the first part, which the title needs
 // and which the program's own data file carries, and the later part, which the page loads
 // behind the title. The pack's .web-parts.json names the later files and the picture the
-// loading screen shows; a pack without it goes whole into the first part.
+// loading screen shows; a pack without it goes whole into the first part. Its "mixing_rate"
+// (the highest sample rate among the pack's sounds) goes into the first part as the file
+// .mixing-rate, the number alone, which the program reads before it opens the sound; where
+// the pack gives no usable rate, the file says 44100.
 //
 // The later part is one file: a 4-byte little-endian length, a JSON index of that many bytes
 // ([{"name": "BG1.png", "size": 142445}, ...], names relative to the pack), then the files'
@@ -16,6 +19,11 @@ import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync,
 import path from "node:path";
 
 const PARTS_FILE = ".web-parts.json";
+const MIXING_RATE_FILE = ".mixing-rate";
+// The rates the page's audio output takes, and the one for a pack that gives none.
+const MIN_MIXING_RATE = 8000;
+const MAX_MIXING_RATE = 48000;
+const DEFAULT_MIXING_RATE = 44100;
 
 function parseArguments(argv) {
   const options = {};
@@ -51,10 +59,21 @@ function readParts(pack) {
   const file = path.join(pack, PARTS_FILE);
   if (!existsSync(file)) {
     console.warn(`split_pack: ${file} is missing; the whole pack loads before the title`);
-    return { later: [], loading_picture: "" };
+    return { later: [], loading_picture: "", mixing_rate: DEFAULT_MIXING_RATE };
   }
   const parts = JSON.parse(readFileSync(file, "utf8"));
-  return { later: parts.later ?? [], loading_picture: parts.loading_picture ?? "" };
+  return {
+    later: parts.later ?? [],
+    loading_picture: parts.loading_picture ?? "",
+    mixing_rate: mixingRate(parts.mixing_rate, file),
+  };
+}
+
+function mixingRate(rate, file) {
+  if (Number.isInteger(rate) && rate >= MIN_MIXING_RATE && rate <= MAX_MIXING_RATE) return rate;
+  console.warn(`split_pack: ${file} gives no mixing rate from ${MIN_MIXING_RATE} to ` +
+    `${MAX_MIXING_RATE} Hz (${JSON.stringify(rate)}); the page mixes at ${DEFAULT_MIXING_RATE} Hz`);
+  return DEFAULT_MIXING_RATE;
 }
 
 function split({ pack, first, out }) {
@@ -74,6 +93,7 @@ function split({ pack, first, out }) {
     mkdirSync(path.dirname(path.join(first, name)), { recursive: true });
     copyFileSync(path.join(pack, name), path.join(first, name));
   }
+  writeFileSync(path.join(first, MIXING_RATE_FILE), `${parts.mixing_rate}\n`);
   const index = Buffer.from(JSON.stringify(later.map(({ name, bytes }) =>
     ({ name, size: bytes.length }))));
   const length = Buffer.alloc(4);
@@ -89,12 +109,13 @@ function split({ pack, first, out }) {
     rmSync(picture, { force: true });
     console.warn(`split_pack: no loading picture ('${parts.loading_picture}') in ${pack}`);
   }
-  return { first: files.length - later.length, later: later.length };
+  return { first: files.length - later.length, later: later.length, rate: parts.mixing_rate };
 }
 
 try {
   const counts = split(parseArguments(process.argv.slice(2)));
-  console.log(`split_pack: ${counts.first} files first, ${counts.later} behind the title`);
+  console.log(`split_pack: ${counts.first} files first, ${counts.later} behind the title; ` +
+    `sound mixed at ${counts.rate} Hz`);
 } catch (error) {
   console.error(`split_pack: ${error.message}`);
   console.error("usage: node web/split_pack.mjs --pack DIR --first DIR --out DIR");

@@ -34,6 +34,7 @@
 #include "web/browser_store.h"
 #include "web/frame_stats.h"
 #include "web/game_state.h"
+#include "web/mixing_rate.h"
 
 namespace {
 
@@ -70,11 +71,10 @@ struct Host {
 };
 Host host;
 
-// The rate the game's sound is mixed at. Every sound of the game's pack is at most 22.05 kHz
-// (the music 11.025 kHz), so mixing faster adds nothing that can be heard; at this rate the
-// page's main thread wakes for the sound half as often (every 46 ms, the mixer's 1024
-// samples) and mixes half the samples, and the browser converts to the speakers' rate.
-constexpr int kMixingRate = 22050;
+// The rate the game's sound is mixed at: the highest sample rate among the pack's sounds, which
+// the first part carries (mixing faster adds nothing that can be heard, and costs the page's
+// main thread more; the browser converts to the speakers' rate).
+constexpr const char* kMixingRateFile = "/assets/.mixing-rate";
 
 // Sleeping for less than this is left to the animation frames' own pace.
 constexpr double kShortestSleepSeconds = 2.0 / 60.0;
@@ -258,7 +258,9 @@ int main() {
   // The drawing buffer is the design size; the page's CSS scales it.
   options.size = screens::kDesignSize;
   options.asset_root = kAssetRoot;
-  prepareAudioOutput(kMixingRate);
+  const int mixing_rate = packMixingRate(kMixingRateFile);
+  options.mixing = {mixing_rate, mixingBufferSamples(mixing_rate)};
+  prepareAudioOutput(mixing_rate);
   // Decoded when the device opens, so that the first tap sounds at once.
   options.effects = screens::packFileNames(screens::PackFileKind::Effect);
   std::string error;

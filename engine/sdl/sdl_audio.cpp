@@ -11,7 +11,8 @@
 
 namespace engine::sdl {
 
-SdlAudio::SdlAudio(std::string asset_root) : root_(std::move(asset_root)) {}
+SdlAudio::SdlAudio(std::string asset_root, AudioMixing mixing)
+    : root_(std::move(asset_root)), mixing_(mixing) {}
 
 SdlAudio::~SdlAudio() {
   endOpening();
@@ -45,7 +46,7 @@ SdlAudio::Opened SdlAudio::openDevice() const {
     opened.error = SDL_GetError();
     return opened;
   }
-  if (Mix_OpenAudio(44100, kMixFormat, 2, 1024) != 0) {
+  if (Mix_OpenAudio(mixing_.rate, kMixFormat, 2, mixing_.buffer_samples) != 0) {
     opened.error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return opened;

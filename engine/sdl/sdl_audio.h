@@ -14,6 +14,13 @@
 
 namespace engine::sdl {
 
+// How the device mixes: the rate asked for (a browser's audio output may give its own) and the
+// samples of one buffer, which is how long a sound waits to be heard at most.
+struct AudioMixing {
+  int rate = 44100;
+  int buffer_samples = 1024;
+};
+
 // Background music and effects through SDL2_mixer. Names resolve inside the asset folder.
 // Without a sound device everything is silent after one log line; a missing or unreadable
 // sound (also one that is not a regular file, or larger than kMaxSoundFileBytes) is silent
@@ -27,7 +34,7 @@ namespace engine::sdl {
 // thread, which must call `poll` every frame until the opening is over.
 class SdlAudio : public AudioDevice {
  public:
-  explicit SdlAudio(std::string asset_root);
+  explicit SdlAudio(std::string asset_root, AudioMixing mixing = {});
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -92,6 +99,7 @@ class SdlAudio : public AudioDevice {
   static Mix_Chunk* loadChunk(const std::string& path, std::string& problem);
 
   std::string root_;
+  AudioMixing mixing_;
   bool open_ = false;
   bool subsystem_ = false;
   Mix_Music* music_ = nullptr;

@@ -14,7 +14,7 @@
 namespace engine::sdl {
 
 SdlBackend::SdlBackend(const Options& options)
-    : fonts_(options.asset_root), metrics_(fonts_), audio_(options.asset_root) {}
+    : fonts_(options.asset_root), metrics_(fonts_), audio_(options.asset_root, options.mixing) {}
 
 void SdlBackend::returnLargeBlocksToTheSystem() {
 #if defined(__GLIBC__)

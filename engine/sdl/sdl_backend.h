@@ -31,6 +31,7 @@ class SdlBackend : public UrlOpener, public LogSink {
     bool resizable = false;                          // a window the user can resize
     // Effects decoded as soon as the device is open, so that a first tap sounds at once.
     std::vector<std::string> effects;
+    AudioMixing mixing;
   };
 
   // Decoded images and textures are large blocks that live a few seconds. The C library's

@@ -142,15 +142,26 @@ test("the pack splits into the first part and a later part the page reads back",
       const buffer = new Uint8Array(readFileSync(path.join(dir, "out/later.data"))).buffer;
       writeLaterPart(fs, "/assets", buffer);
       const first = readdirSync(path.join(dir, "first"), { recursive: true })
-        .filter((name) => name.includes(".")).sort();
-      return { first, written, buffer };
+        .filter((name) => name.includes(".") && name !== ".mixing-rate").sort();
+      const rate = readFileSync(path.join(dir, "first/.mixing-rate"), "utf8");
+      return { first, written, buffer, rate };
     };
 
-    // Without a parts file everything comes first, and the later part is empty.
+    // Without a parts file everything comes first, the later part is empty, and the sound is
+    // mixed at 44.1 kHz.
     const whole = split(null);
     assert.deepEqual(whole.first, ["BG1.png", "BG2.png", "fonts/face.ttf", "settings.txt",
       "title.png"]);
     assert.deepEqual(whole.written, {});
+    assert.equal(whole.rate, "44100\n");
+
+    // The parts' mixing rate goes to the first part; one that is missing, not a whole number
+    // or outside 8 ... 48 kHz gives 44.1 kHz.
+    const rates = [[22050, "22050"], [48000, "48000"], [undefined, "44100"], ["22050", "44100"],
+      [22050.5, "44100"], [96000, "44100"], [0, "44100"], [null, "44100"]];
+    for (const [given, rate] of rates) {
+      assert.equal(split({ later: [], mixing_rate: given }).rate, `${rate}\n`, String(given));
+    }
 
     // Named files (one the pack lacks) go later, byte for byte; dot files go nowhere.
     const parts = split({ later: ["BG1.png", "BG2.png", "BG3.png"], loading_picture: "title.png" });

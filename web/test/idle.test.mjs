@@ -56,6 +56,8 @@ for (const muted of [false, true]) {
       `(${frames} frames, ${ticks} clock ticks; work mean ${after.frame_ms.work_mean.toFixed(2)} ms; ` +
       `audio context at ${audio.rate} Hz)`);
 
+    // The generated pack's sounds are at most 22.05 kHz: the page mixes at that rate.
+    assert.equal(audio.rate, 22050);
     // The clock runs, and the game draws about once for each of its ticks.
     assert.ok(Math.abs(ticks - IDLE_SECONDS) <= 1, `${ticks} ticks of the clock in ${IDLE_SECONDS} s`);
     assert.ok(frames <= ticks + Math.ceil(IDLE_SECONDS / 2) + 1,

@@ -1,6 +1,7 @@
 // A studio's own folder built into the browser game: a copy of the generated pack whose title
 // background is one flat colour goes through `scripts/web --assets DIR`, and the title the
-// browser draws shows that colour where the title's art leaves the background bare.
+// browser draws shows that colour where the title's art leaves the background bare; and one
+// of its effects is a 44.1 kHz sound, at whose rate the page's audio output then runs.
 //
 // Usage: node --test web/test/studio_pack.test.mjs (after scripts/web built the generated pack)
 // Saves the title it checks as web-studio-title.png.
@@ -43,6 +44,28 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
+// A tenth of a second of a mono 16-bit WAVE tone at `rate`.
+function toneWave(rate) {
+  const samples = rate / 10;
+  const out = Buffer.alloc(44 + samples * 2);
+  out.write("RIFF", 0, "latin1");
+  out.writeUInt32LE(36 + samples * 2, 4);
+  out.write("WAVEfmt ", 8, "latin1");
+  out.writeUInt32LE(16, 16);
+  out.writeUInt16LE(1, 20);
+  out.writeUInt16LE(1, 22);
+  out.writeUInt32LE(rate, 24);
+  out.writeUInt32LE(rate * 2, 28);
+  out.writeUInt16LE(2, 32);
+  out.writeUInt16LE(16, 34);
+  out.write("data", 36, "latin1");
+  out.writeUInt32LE(samples * 2, 40);
+  for (let i = 0; i < samples; i++) {
+    out.writeInt16LE(Math.round(8000 * Math.sin(i * 2 * Math.PI * 5000 / rate)), 44 + i * 2);
+  }
+  return out;
+}
+
 // A PNG of one colour, 8-bit RGB.
 function solidPng(width, height, [r, g, b]) {
   const header = Buffer.alloc(13);
@@ -70,6 +93,8 @@ function buildStudioSite() {
   const studio = path.join(work, "studio");
   cpSync(generated, studio, { recursive: true });
   writeFileSync(path.join(studio, "main_screen_bg.png"), solidPng(1024, 768, STUDIO_COLOUR));
+  // WAV data under the effect's name: the format is told from the content.
+  writeFileSync(path.join(studio, "Hint.mp3"), toneWave(44100));
   // A site folder of its own that stays between runs: when nothing the site is made from
   // changed, the build publishes nothing again (publishing into an empty folder compresses
   // every file anew).
@@ -115,6 +140,10 @@ test("a site built from a studio's folder shows its art on the title", async (t)
   assert.ok(matching >= BARE_POINTS.length - 2,
     `the studio's background at ${matching} of ${BARE_POINTS.length} bare points: ` +
     JSON.stringify(colours));
+  // The sound is mixed at the highest rate among the pack's sounds (the generated ones are
+  // at most 22.05 kHz).
+  const rate = await page.evaluate(() => window.Module?.SDL2?.audioContext?.sampleRate);
+  assert.equal(rate, 44100);
   assert.deepEqual(errors, []);
   await context.close();
 });

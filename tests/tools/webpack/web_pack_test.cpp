@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_file.h"
 #include "engine/engine.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/sdl/sdl_font_metrics.h"
@@ -95,6 +96,17 @@ TEST_F(WebPackTest, HoldsEveryOtherFileOfThePackUnchanged) {
     ++files;
   }
   EXPECT_GT(files, 250);
+}
+
+// The generated sounds are at most 22.05 kHz (the effects; the music is 11.025 kHz): the page
+// mixes at that rate, and no sound's rate went unread.
+TEST_F(WebPackTest, PartsGiveTheHighestRateAmongThePacksSounds) {
+  std::string parts;
+  std::string problem;
+  ASSERT_TRUE(engine::readRegularFile(std::string(HO_WEB_PACK_DIR) + "/.web-parts.json", 1 << 20,
+                                      parts, problem))
+      << problem;
+  EXPECT_NE(parts.find("\"mixing_rate\": 22050,"), std::string::npos) << parts;
 }
 
 }  // namespace
