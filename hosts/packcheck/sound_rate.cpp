@@ -1,5 +1,6 @@
 #include "hosts/packcheck/sound_rate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

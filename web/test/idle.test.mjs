@@ -19,12 +19,13 @@ const SETTLE_MS = 1000;
 
 const shared = siteAndBrowser();
 
-// The Web Audio context SDL plays through: its state ("running", "suspended", or "none")
-// and sample rate.
+// The Web Audio context SDL plays through: its state ("running", "suspended", or "none"),
+// sample rate, and the samples SDL mixes at a time (its processor node's buffer).
 async function audioContext(page) {
   return page.evaluate(() => {
     const context = window.Module?.SDL2?.audioContext;
-    return { state: context?.state ?? "none", rate: context?.sampleRate };
+    const buffer = window.Module?.SDL2?.audio?.scriptProcessorNode?.bufferSize;
+    return { state: context?.state ?? "none", rate: context?.sampleRate, buffer };
   });
 }
 
@@ -56,8 +57,10 @@ for (const muted of [false, true]) {
       `(${frames} frames, ${ticks} clock ticks; work mean ${after.frame_ms.work_mean.toFixed(2)} ms; ` +
       `audio context at ${audio.rate} Hz)`);
 
-    // The generated pack's sounds are at most 22.05 kHz: the page mixes at that rate.
+    // The generated pack's sounds are at most 22.05 kHz: the page mixes at that rate, 1024
+    // samples (46 ms) at a time.
     assert.equal(audio.rate, 22050);
+    assert.equal(audio.buffer, 1024);
     // The clock runs, and the game draws about once for each of its ticks.
     assert.ok(Math.abs(ticks - IDLE_SECONDS) <= 1, `${ticks} ticks of the clock in ${IDLE_SECONDS} s`);
     assert.ok(frames <= ticks + Math.ceil(IDLE_SECONDS / 2) + 1,

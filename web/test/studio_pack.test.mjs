@@ -141,9 +141,13 @@ test("a site built from a studio's folder shows its art on the title", async (t)
     `the studio's background at ${matching} of ${BARE_POINTS.length} bare points: ` +
     JSON.stringify(colours));
   // The sound is mixed at the highest rate among the pack's sounds (the generated ones are
-  // at most 22.05 kHz).
-  const rate = await page.evaluate(() => window.Module?.SDL2?.audioContext?.sampleRate);
-  assert.equal(rate, 44100);
+  // at most 22.05 kHz), 2048 samples at a time: a buffer lasts 46 ms, as 1024 samples at
+  // 22.05 kHz did.
+  const audio = await page.evaluate(() => ({
+    rate: window.Module?.SDL2?.audioContext?.sampleRate,
+    buffer: window.Module?.SDL2?.audio?.scriptProcessorNode?.bufferSize,
+  }));
+  assert.deepEqual(audio, { rate: 44100, buffer: 2048 });
   assert.deepEqual(errors, []);
   await context.close();
 });
