@@ -25,6 +25,9 @@ bench_sdl::GameDriver& levelOne(bool paused = false) {
   static bool is_paused = false;
   static std::unique_ptr<bench_sdl::GameDriver> driver = [] {
     auto d = std::make_unique<bench_sdl::GameDriver>();
+    // Each timed frame is drawn whole: the same frame drawn again would draw only its
+    // damage, which is nothing.
+    d->backend().renderer().setDamageRepaint(false);
     d->openLevelFromTitle(1);
     return d;
   }();

@@ -104,17 +104,17 @@ BENCHMARK(BM_IdleLevelSecond)
 
 // CPU time per second of the title and of level select in a window on SDL's software
 // renderer, paced as the player paces them: their particles (and the title's pulsing play
-// button) move every frame over still layers. In a 1024 × 768 window, or in a 1920 × 1080
-// one with the frame scaled into a centred 1440 × 1080 area as full screen shows it; with
-// the still part drawn once and kept (still_layers 1) or every item drawn each frame.
-// Arguments: screen (0 title, 1 level select), full screen (0 or 1), still layers (0 or 1).
+// button) move every frame over a still background. In a 1024 × 768 window, or in a
+// 1920 × 1080 one with the frame scaled into a centred 1440 × 1080 area as full screen shows
+// it; with only the damage drawn (damage_repaint 1) or every item drawn each frame.
+// Arguments: screen (0 title, 1 level select), full screen (0 or 1), damage repaint (0 or 1).
 void BM_MovingScreenSecond(benchmark::State& state) {
   bench_sdl::GameDriver::Setup setup;
   setup.window = true;
   setup.renderer = engine::sdl::RendererChoice::Software;
   bench_sdl::GameDriver driver(setup);
   engine::sdl::SdlRenderer& renderer = driver.backend().renderer();
-  renderer.setStillLayers(state.range(2) != 0);
+  renderer.setDamageRepaint(state.range(2) != 0);
   if (state.range(1) != 0) {
     SDL_SetWindowPosition(driver.backend().window(), 0, 0);
     SDL_SetWindowSize(driver.backend().window(), 1920, 1080);
@@ -132,7 +132,7 @@ void BM_MovingScreenSecond(benchmark::State& state) {
   while (SDL_PollEvent(&event)) {
   }
   const std::uint64_t drawn_before = director.framesDrawn();
-  std::uint64_t from_layer = 0;
+  std::uint64_t damage_only = 0;
   const double cpu_before = processCpuSeconds();
   for (auto _ : state) {
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -141,7 +141,7 @@ void BM_MovingScreenSecond(benchmark::State& state) {
       while (woken || SDL_PollEvent(&event)) woken = false;
       const std::uint64_t drawn = director.framesDrawn();
       director.frame(pacer.beginFrame());
-      if (director.framesDrawn() != drawn && renderer.stillItemsLastFrame() > 0) ++from_layer;
+      if (director.framesDrawn() != drawn && renderer.damageOnlyLastFrame()) ++damage_only;
       const double due = std::min(director.nextDue(), 1.0 - secondsSince(start));
       woken = pacer.endFrame(std::max(due, 0.0), director.isAnimating(), event);
     }
@@ -150,13 +150,13 @@ void BM_MovingScreenSecond(benchmark::State& state) {
   state.counters["cpu_percent"] = 100.0 * (processCpuSeconds() - cpu_before) / seconds;
   state.counters["drawn_per_s"] =
       static_cast<double>(director.framesDrawn() - drawn_before) / seconds;
-  state.counters["from_layer_per_s"] = static_cast<double>(from_layer) / seconds;
+  state.counters["damage_only_per_s"] = static_cast<double>(damage_only) / seconds;
   int w = 0, h = 0;
   SDL_GetWindowSize(driver.backend().window(), &w, &h);
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 BENCHMARK(BM_MovingScreenSecond)
-    ->ArgNames({"level_select", "full_screen", "still_layers"})
+    ->ArgNames({"level_select", "full_screen", "damage_repaint"})
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Iterations(3)
     ->UseRealTime()

@@ -20,15 +20,15 @@ struct DrawnItem {
   SDL_Rect coverage() const { return {x, y, w, h}; }
 };
 
-// Where the output must be drawn again when a frame follows another over the same still
-// layer: the items of the two frames are matched in order, equal to equal, and what an
+// Where the output must be drawn again when a frame follows another on the same output:
+// the items of the two frames are matched in order, equal to equal, and what an
 // unmatched item covered (where it was, where it is, an item gone or new) is damaged.
 // Outside the damage every pixel is drawn by the same items in the same order, so it is
 // already right. An unchanged item that cannot be drawn clipped exactly and is partly
 // damaged widens the damage to all of it. The damage is kept as disjoint rectangles.
 class Damage {
  public:
-  // `before` and `now`: the items after the still layer, of the last frame and this one;
+  // `before` and `now`: the items of the last frame and of this one;
   // `clips_exactly[j]`: item j of `now`, drawn clipped to part of it, puts the pixels of its
   // whole draw there. `bounds`: the part of the output drawn to.
   void compute(std::span<const DrawnItem> before, std::span<const DrawnItem> now,

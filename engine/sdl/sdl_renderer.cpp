@@ -8,7 +8,6 @@
 #include "engine/sdl/sdl_blend_fill.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/sdl/sdl_readable_texture.h"
-#include "engine/sdl/sdl_still_layer_policy.h"
 #include "engine/texture_cache.h"
 
 namespace engine::sdl {
@@ -55,12 +54,12 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::setFastPaths(bool on) {
   fast_paths_ = on;
   textures_.setExaminePixels(on);
-  still_.clear();
+  forgetOutput();
 }
 
-void SdlRenderer::setStillLayers(bool on) {
-  still_layers_ = on;
-  still_.clear();
+void SdlRenderer::setDamageRepaint(bool on) {
+  damage_repaint_ = on;
+  forgetOutput();
 }
 
 void SdlRenderer::setSoftwareTarget(SDL_Surface* surface, SDL_Window* window) {
@@ -71,7 +70,7 @@ void SdlRenderer::setSoftwareTarget(SDL_Surface* surface, SDL_Window* window) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
   }
   text_.clear();
-  still_.clear();
+  forgetOutput();
 }
 
 SDL_Surface* SdlRenderer::softwareTarget() const {
@@ -112,116 +111,67 @@ void SdlRenderer::render(const RenderList& list, Size window) {
   const Mapping map = mapping(window);
   const std::uint64_t frame = list.frame();
   const std::vector<RenderItem>& items = list.items();
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  SDL_Surface* target = still_layers_ ? softwareTarget() : nullptr;
-  std::size_t from = 0;         // the leading items the still layer puts back
-  std::size_t take_at = kNone;  // where a new still layer is taken
-  std::size_t unchanged = 0;
-  if (target != nullptr) {
-    unchanged = unchangedLeadingItems(list);
-    const bool usable = still_.fits(target) && still_window_ == window &&
-                        SDL_RectEquals(&still_area_, &area_) && still_.items() <= items.size() &&
-                        list.hashOfFirst(still_.items()) == still_.hash() &&
-                        (!drawn_valid_ || lastFrameLeftLayerWorthKeeping(target));
-    // A layer is taken of leading items that stayed the same over the last three frames,
-    // drawn one after another, with the change after them at the same place each time: a
-    // picture changing all over takes none, and neither does an idle screen drawn once a
-    // second (nor a frame drawn again and again), which would only hold its memory. A
-    // layer of fewer items than stay the same now is taken again; one that no longer fits
-    // is let go, and so is one whose last frame redrew most of the output.
-    consecutive_frames_ = frame == last_frame_ + 1 ? consecutive_frames_ + 1 : 0;
-    last_frame_ = frame;
-    if (!usable) still_.clear();
-    if (unchanged > 0 && unchanged == previous_unchanged_ && consecutive_frames_ >= 2 &&
-        (!usable || unchanged > still_.items()))
-      take_at = unchanged;
-    else if (usable)
-      from = still_.items();
-    previous_unchanged_ = unchanged;
-    // Only the items after the still layer are ever compared with the next frame's.
-    recordItems(list, map, target, take_at != kNone ? take_at : from > 0 ? from : items.size());
-  } else {
-    still_.clear();
-    drawn_valid_ = false;
-  }
+  SDL_Surface* target = damage_repaint_ ? softwareTarget() : nullptr;
   const bool clipped = area_.w > 0 && area_.h > 0;
   draw_clip_ = clipped ? area_ : SDL_Rect{0, 0, 1 << 30, 1 << 30};
-  // The last frame's items are on the output, over the same still layer: only what changed
-  // is drawn again (the still layer put back there, the items over it drawn clipped to it).
-  const bool follows = from > 0 && drawn_valid_ && unchanged >= from && before_start_ <= from &&
-                       blitsInto(target->format->format);
-  if (follows && drawDamage(list, map, target, from)) {
-    finishFrame(from, true, frame);
-    return;
-  }
-  if (from > 0) {
-    SDL_RenderFlush(renderer_);
-    // Outside what the last frame's items after the layer covered, the output holds it.
-    if (drawn_valid_ && unchanged >= from && before_start_ <= from) {
-      for (std::size_t i = from - before_start_; i < drawn_before_.size(); ++i)
-        still_.restore(target, drawn_before_[i].coverage());
-    } else {
-      still_.restoreAll(target);
+  if (target != nullptr) {
+    // The last frame's items are on this very output, laid out as they were: only what
+    // changed is drawn again, every item clipped to it.
+    const bool follows = drawn_valid_ && output_.sameAs(target) && drawn_window_ == window &&
+                         SDL_RectEquals(&drawn_area_, &area_) && blitsInto(target->format->format);
+    recordItems(list, map, target);
+    output_ = OutputShape::of(target);
+    drawn_window_ = window;
+    drawn_area_ = area_;
+    if (follows && drawDamage(list, map, target)) {
+      finishFrame(true, true, frame);
+      return;
     }
-    keepStillTextures(frame);
   } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the bars too: clearing ignores the clip rectangle
+    std::vector<DrawnItem>().swap(drawn_);
+    std::vector<DrawnItem>().swap(drawn_before_);
   }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);  // the bars too: clearing ignores the clip rectangle
   std::vector<DrawnItem>().swap(drawn_before_);  // used: its memory goes before the drawing
   if (clipped) SDL_RenderSetClipRect(renderer_, &area_);
-  for (std::size_t i = from; i < items.size(); ++i) {
-    if (i == take_at) takeStillLayer(list, i, map, target, window);
-    drawItem(items[i], map, frame);
-  }
-  if (take_at == items.size()) takeStillLayer(list, take_at, map, target, window);
+  for (const RenderItem& item : items) drawItem(item, map, frame);
   if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
-  finishFrame(from, false, frame);
+  finishFrame(target != nullptr, false, frame);
 }
 
-void SdlRenderer::finishFrame(std::size_t from, bool damage_only, std::uint64_t frame) {
-  drawn_valid_ = still_.holds();
-  still_items_last_frame_ = from;
+void SdlRenderer::finishFrame(bool output_known, bool damage_only, std::uint64_t frame) {
+  drawn_valid_ = output_known;
   damage_only_last_frame_ = damage_only;
   if (present_) SDL_RenderPresent(renderer_);
   textures_.sweep(frame);
   sweepText(frame);
 }
 
-bool SdlRenderer::lastFrameLeftLayerWorthKeeping(SDL_Surface* target) const {
-  std::vector<SDL_Rect> moving;
-  moving.reserve(drawn_.size());
-  for (const DrawnItem& item : drawn_) moving.push_back(item.coverage());
-  return stillLayerWorthTaking(moving, target->w, target->h);
+void SdlRenderer::forgetOutput() {
+  drawn_valid_ = false;
+  std::vector<DrawnItem>().swap(drawn_);
+  std::vector<DrawnItem>().swap(drawn_before_);
 }
 
-void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target,
-                              std::size_t start) {
+void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target) {
   std::swap(drawn_before_, drawn_);
-  before_start_ = drawn_start_;
-  drawn_start_ = start;
-  if (start >= list.size()) {
-    std::vector<DrawnItem>().swap(drawn_);  // no layer: nothing to compare, no memory held
-    return;
-  }
-  drawn_.resize(list.size() - start);
-  for (std::size_t i = start; i < list.size(); ++i)
-    drawn_[i - start] = DrawnItem(list.itemHash(i), coverage(list.items()[i], map, target));
+  drawn_.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    drawn_[i] = DrawnItem(list.itemHash(i), coverage(list.items()[i], map, target));
 }
 
-bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target,
-                             std::size_t from) {
+bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target) {
   SDL_Rect bounds{0, 0, target->w, target->h};
   if (area_.w > 0 && area_.h > 0 && !SDL_IntersectRect(&area_, &bounds, &bounds)) return false;
   const std::vector<RenderItem>& items = list.items();
   // Rotated pictures and text go through SDL's rotating copy, whose clipped pixels are not
   // known to be the whole draw's.
-  std::vector<bool> clips_exactly(items.size() - from);
-  for (std::size_t i = from; i < items.size(); ++i)
-    clips_exactly[i - from] = items[i].kind == RenderItem::Kind::Fill || items[i].rotation == 0;
-  damage_.compute(std::span<const DrawnItem>(drawn_before_).subspan(from - before_start_), drawn_,
-                  clips_exactly, bounds);
+  std::vector<bool> clips_exactly(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    clips_exactly[i] = items[i].kind == RenderItem::Kind::Fill || items[i].rotation == 0;
+  damage_.compute(drawn_before_, drawn_, clips_exactly, bounds);
   // Most of the output damaged, or in many pieces: drawing it whole costs no more.
   constexpr std::size_t kMostRects = 64;
   if (damage_.rects().size() > kMostRects ||
@@ -229,20 +179,17 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Sur
     return false;
   std::vector<DrawnItem>().swap(drawn_before_);  // used: its memory goes before the drawing
   const std::uint64_t frame = list.frame();
-  SDL_RenderFlush(renderer_);
-  for (const SDL_Rect& rect : damage_.rects()) still_.restore(target, rect);
-  keepStillTextures(frame);
   for (const SDL_Rect& rect : damage_.rects()) {
     draw_clip_ = rect;
     SDL_RenderSetClipRect(renderer_, &rect);
-    for (std::size_t i = from; i < items.size(); ++i) {
-      const SDL_Rect coverage = drawn_[i - drawn_start_].coverage();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const SDL_Rect coverage = drawn_[i].coverage();
       if (SDL_HasIntersection(&coverage, &rect)) drawItem(items[i], map, frame);
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The items left as they stand keep their textures.
-  for (std::size_t i = from; i < items.size(); ++i) keepTextures(items[i], map, frame);
+  for (const RenderItem& item : items) keepTextures(item, map, frame);
   return true;
 }
 
@@ -258,17 +205,6 @@ void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint
       drawFill(item, map);
       break;
   }
-}
-
-std::size_t SdlRenderer::unchangedLeadingItems(const RenderList& list) {
-  const std::size_t count = list.size();
-  std::size_t unchanged = 0;
-  while (unchanged < count && unchanged < previous_hashes_.size() &&
-         list.hashOfFirst(unchanged + 1) == previous_hashes_[unchanged])
-    ++unchanged;
-  previous_hashes_.resize(count);
-  for (std::size_t i = unchanged; i < count; ++i) previous_hashes_[i] = list.hashOfFirst(i + 1);
-  return unchanged;
 }
 
 SDL_Rect SdlRenderer::coverage(const RenderItem& item, const Mapping& map,
@@ -295,31 +231,6 @@ SDL_Rect SdlRenderer::coverage(const RenderItem& item, const Mapping& map,
           static_cast<int>(bottom - top)};
 }
 
-void SdlRenderer::takeStillLayer(const RenderList& list, std::size_t items, const Mapping& map,
-                                 SDL_Surface* target, Size window) {
-  std::vector<SDL_Rect> moving;
-  moving.reserve(list.size() - items);
-  for (std::size_t i = items; i < list.size(); ++i)
-    moving.push_back(coverage(list.items()[i], map, target));
-  if (!stillLayerWorthTaking(moving, target->w, target->h)) return;
-  SDL_RenderFlush(renderer_);  // what is queued lands first
-  if (!still_.take(target, items, list.hashOfFirst(items))) return;
-  still_window_ = window;
-  still_area_ = area_;
-  still_textures_.clear();
-  still_texts_.clear();
-  for (std::size_t i = 0; i < items; ++i) {
-    const RenderItem& item = list.items()[i];
-    if (item.kind == RenderItem::Kind::Image && item.texture != nullptr) {
-      still_textures_.push_back(item.texture->id);
-    } else if (item.kind == RenderItem::Kind::Text && item.text != nullptr) {
-      const int points = static_cast<int>(std::lround(item.font_size * map.scale_y));
-      still_texts_.push_back(
-          textKey(*item.text, item.font != nullptr ? *item.font : std::string(), points));
-    }
-  }
-}
-
 void SdlRenderer::keepTextures(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
   SDL_RendererFlip flip;
   if (!touches(map.destination(item, flip), item.rotation, map.visible)) return;  // not drawn
@@ -333,22 +244,11 @@ void SdlRenderer::keepTextures(const RenderItem& item, const Mapping& map, std::
   }
 }
 
-void SdlRenderer::keepStillTextures(std::uint64_t frame) {
-  for (std::uint64_t id : still_textures_) textures_.stamp(id, frame);
-  for (const std::string& key : still_texts_) {
-    auto found = text_.find(key);
-    if (found != text_.end()) found->second.last_used = frame;
-  }
-}
-
 void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame) {
   if (item.texture == nullptr || item.opacity == 0) return;
   SDL_RendererFlip flip;
   const SDL_FRect dst = map.destination(item, flip);
   if (!touches(dst, item.rotation, map.visible)) return;
-  // A picture decoded while a still layer is held would stack its decoding on the copy's
-  // memory: the layer, which a later frame takes again, goes first.
-  if (still_.holds() && !textures_.holds(*item.texture)) still_.clear();
   const CachedImage& image = textures_.get(*item.texture, frame);
   if (image.texture == nullptr) return;
   SDL_BlendMode mode = blendMode(item);
@@ -494,7 +394,7 @@ void SdlRenderer::sweepText(std::uint64_t frame) {
 void SdlRenderer::rebuild(GraphicsStep step) {
   // A new surface invalidates every texture; they are made again on their next draw.
   if (step != GraphicsStep::ReloadTextures) return;
-  still_.clear();
+  forgetOutput();
   textures_.clear();
   for (auto& [key, entry] : text_) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);

@@ -11,7 +11,6 @@
 #include "engine/render_list.h"
 #include "engine/sdl/sdl_cache_age.h"
 #include "engine/sdl/sdl_damage.h"
-#include "engine/sdl/sdl_still_layer.h"
 #include "engine/sdl/sdl_texture_cache.h"
 
 namespace engine::sdl {
@@ -27,18 +26,13 @@ class FontMap;
 // the fast paths on (the default), an opaque image at full opacity is copied without
 // blending and an image of one colour is drawn as a filled rectangle.
 //
-// On SDL's software renderer, a frame whose leading items (the still part: a background
-// under particles or a pulsing button) are the same as the last two frames' (drawn one
-// after another) keeps the output's pixels as they stood after those items (StillLayer).
-// The following frames draw only their damage (Damage: where items moved, came or went):
-// there the still layer is put back and the items over it are drawn clipped, every picture
-// by a draw whose clipped pixels are the whole draw's. The pixels are the same as drawing
-// every item; a change to any leading item, to the output or to the presentation draws the
-// whole frame again, and so does a damage covering most of the output. No layer is taken
-// while the moving items cover most of the output (a fade, a shade over the whole screen):
-// those frames are drawn whole, without holding a copy of the output for them. A picture
-// decoded while a layer is held lets the layer go first, so that a screen's new pictures
-// are not decoded on top of a copy of the output.
+// On SDL's software renderer, a frame that follows another on the same output (the same
+// surface, frame size and presentation) draws only its damage (Damage: where items moved,
+// came or went, found by matching the two frames' items by their hashes): there every item,
+// the unchanged ones behind too, is drawn clipped, every picture by a draw whose clipped
+// pixels are the whole draw's. The pixels are the same as drawing every item; a change to
+// the output or to the presentation draws the whole frame again, and so does a damage
+// covering most of the output.
 class SdlRenderer : public Renderer {
  public:
   // `present` is true for a window (the frame is shown when drawn), false for a surface.
@@ -63,10 +57,8 @@ class SdlRenderer : public Renderer {
   // Off: every image is decoded whole before its texture is made (the path to compare
   // SdlTextureCache's row decoding against). Changing it releases the textures.
   void setRowDecoding(bool on) { textures_.setRowDecoding(on); }
-  // Off: every frame is drawn whole (the path to compare the still layer against).
-  void setStillLayers(bool on);
-  // The number of leading items the last frame took from the still layer.
-  std::size_t stillItemsLastFrame() const { return still_items_last_frame_; }
+  // Off: every frame is drawn whole (the path to compare damage-only frames against).
+  void setDamageRepaint(bool on);
   // True when the last frame drew only its damage since the frame before.
   bool damageOnlyLastFrame() const { return damage_only_last_frame_; }
   // Where SDL's software renderer draws, so that translucent fills can be blended straight
@@ -88,36 +80,39 @@ class SdlRenderer : public Renderer {
     // The item's rectangle in output pixels, and the flips that negative sizes ask for.
     SDL_FRect destination(const RenderItem& item, SDL_RendererFlip& flip) const;
   };
+  // What identifies a software output's pixels: the surface, its memory and its layout.
+  struct OutputShape {
+    const SDL_Surface* surface = nullptr;
+    const void* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    Uint32 format = 0;
+    static OutputShape of(const SDL_Surface* target) {
+      return {target, target->pixels, target->w, target->h, target->pitch, target->format->format};
+    }
+    bool sameAs(const SDL_Surface* target) const {
+      return surface == target && pixels == target->pixels && width == target->w &&
+             height == target->h && pitch == target->pitch && format == target->format->format;
+    }
+  };
   struct TextEntry {
     SDL_Texture* texture = nullptr;
     std::uint64_t last_used = 0;
   };
   Mapping mapping(Size window) const;
   SDL_Surface* softwareTarget() const;
-  // How many leading items of `list` are those of the last frame drawn; remembers `list`'s.
-  std::size_t unchangedLeadingItems(const RenderList& list);
   // The output pixels an item can touch (with a margin for SDL's rounding), in `target`.
   SDL_Rect coverage(const RenderItem& item, const Mapping& map, SDL_Surface* target) const;
-  // Keeps the output as the picture of the list's first `items` items, unless the items
-  // after them cover most of the output (stillLayerWorthTaking).
-  void takeStillLayer(const RenderList& list, std::size_t items, const Mapping& map,
-                      SDL_Surface* target, Size window);
-  // Stamps the still items' textures as drawn, so that they are not released while the
-  // still layer stands in for them.
-  void keepStillTextures(std::uint64_t frame);
   // Stamps the textures of an item left standing on the output as drawn.
   void keepTextures(const RenderItem& item, const Mapping& map, std::uint64_t frame);
-  // False when the last frame's items after the still layer covered most of the output
-  // (stillLayerWorthTaking): the layer then goes.
-  bool lastFrameLeftLayerWorthKeeping(SDL_Surface* target) const;
-  // Records this frame's items from `start` on as DrawnItems, keeping the last frame's.
-  void recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target,
-                   std::size_t start);
-  // Draws only the damage since the last frame, over the still layer of the first `from`
-  // items; false (nothing drawn) when the damage is most of the output.
-  bool drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target,
-                  std::size_t from);
-  void finishFrame(std::size_t from, bool damage_only, std::uint64_t frame);
+  // Records this frame's items as DrawnItems, keeping the last frame's.
+  void recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target);
+  // Draws only the damage since the last frame, every item clipped to it; false (nothing
+  // drawn) when the damage is most of the output.
+  bool drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target);
+  // `output_known`: the output now holds this frame's items as recorded.
+  void finishFrame(bool output_known, bool damage_only, std::uint64_t frame);
+  // The next frame is drawn whole, and no items are held to compare it with.
+  void forgetOutput();
   // On the software renderer, draws a texture so that a draw clipped to part of it puts
   // the whole draw's pixels: SDL's copy where unscaled, else the engine's exact blit.
   // False (nothing drawn) elsewhere, or for a texture that cannot be read.
@@ -142,26 +137,19 @@ class SdlRenderer : public Renderer {
   SDL_Surface* software_surface_ = nullptr;
   SDL_Window* software_window_ = nullptr;
   SdlTextureCache textures_;
-  bool still_layers_ = true;
-  StillLayer still_;
-  Size still_window_;      // the frame size and the presentation the still layer was
-  SDL_Rect still_area_{};  // taken with
-  std::vector<std::uint64_t> still_textures_;   // ids of the still items' images
-  std::vector<std::string> still_texts_;        // keys of the still items' text textures
-  std::vector<std::uint64_t> previous_hashes_;  // the last list's running hashes
-  std::size_t previous_unchanged_ = 0;
-  std::uint64_t last_frame_ = 0;  // the director's number of the last frame drawn
-  int consecutive_frames_ = 0;    // frames drawn one after another before it
-  // The items of this frame and of the last, as drawn, from their item `drawn_start_` and
-  // `before_start_` on; the last's are what the output holds when `drawn_valid_`, and go
-  // once compared, so that one frame's are held while drawing.
+  bool damage_repaint_ = true;
+  // The surface, frame size and presentation the last frame was drawn with.
+  OutputShape output_;
+  Size drawn_window_;
+  SDL_Rect drawn_area_{};
+  // The items of this frame and of the last, as drawn; the last's are what the output
+  // holds when `drawn_valid_`, and go once compared, so that one frame's are held while
+  // drawing.
   std::vector<DrawnItem> drawn_, drawn_before_;
-  std::size_t drawn_start_ = 0, before_start_ = 0;
   bool drawn_valid_ = false;
   Damage damage_;
   SDL_Rect draw_clip_{};      // where the item being drawn may land
   std::vector<int> columns_;  // the exact blit's scratch
-  std::size_t still_items_last_frame_ = 0;
   bool damage_only_last_frame_ = false;
   std::unordered_map<std::string, TextEntry> text_;
   CacheAge text_age_;

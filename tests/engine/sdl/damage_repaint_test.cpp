@@ -1,10 +1,11 @@
-// The still layer and the damage-only frames drawn over it put the same pixels as drawing
-// every item: the game's title and level select, drawn by the software renderer frame after
+// Damage-only frames, every item drawn clipped to what changed, put the same pixels as
+// drawing every item: the game's title and level select, drawn by the software renderer frame after
 // frame (particles, the pulsing play button, the entrance, a fade to the next screen, a page
 // of cards sliding), at 1:1, with the frame presented scaled into a larger output and at
 // full screen's scale, against a second renderer drawing each frame whole, compared pixel
 // by pixel; and hand-made frames for the cases that matter (an item gone, an item moving
-// under a front picture and a turned one, a damage over most of the output, the frame
+// under a front picture and a turned one, under a translucent fill over all of the output,
+// a picture decoded in a damage-only frame, a damage over most of the output, the frame
 // size, the presentation and the window's size changed).
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ void PrintTo(const Presentation& presentation, std::ostream* out) {
   *out << presentation.name;
 }
 
-class StillLayerTest : public ::testing::TestWithParam<Presentation> {
+class DamageRepaintTest : public ::testing::TestWithParam<Presentation> {
  protected:
   static constexpr engine::Size kFrame{1024, 768};
 
@@ -53,7 +54,7 @@ class StillLayerTest : public ::testing::TestWithParam<Presentation> {
     options.audio = false;
     whole_ = engine::sdl::SdlBackend::create(options, error);
     ASSERT_NE(whole_, nullptr) << error;
-    whole_->renderer().setStillLayers(false);
+    whole_->renderer().setDamageRepaint(false);
     for (engine::sdl::SdlBackend* b : {cached_.get(), whole_.get()})
       b->renderer().setPresentation(area_);
   }
@@ -63,12 +64,11 @@ class StillLayerTest : public ::testing::TestWithParam<Presentation> {
   }
 
   // Runs `n` frames; after each, the frame the director drew (or kept) must be the pixels
-  // of the same list drawn whole. Counts the frames that took items from the still layer.
+  // of the same list drawn whole. Counts the frames that drew only their damage.
   void framesMatch(int n, const char* what) {
     for (int i = 0; i < n; ++i) {
       engine::director().frame(1.0 / 60);
       whole_->renderer().render(engine::director().buildRenderList(), kFrame);
-      if (cached_->renderer().stillItemsLastFrame() > 0) ++frames_from_layer_;
       if (cached_->renderer().damageOnlyLastFrame()) ++damage_only_frames_;
       ASSERT_TRUE(samePixels()) << what << ", frame " << i;
     }
@@ -96,23 +96,20 @@ class StillLayerTest : public ::testing::TestWithParam<Presentation> {
   std::unique_ptr<engine::sdl::SdlBackend> whole_;
   engine::Size output_;
   SDL_Rect area_{};
-  int frames_from_layer_ = 0;
   int damage_only_frames_ = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Presentations, StillLayerTest,
+    Presentations, DamageRepaintTest,
     ::testing::Values(Presentation{"OneToOne", {1024, 768}, {0, 0, 0, 0}},
                       Presentation{"ScaledBetweenBars", {1600, 1000}, {133, 0, 1333, 1000}},
                       Presentation{"FullScreen", {1920, 1080}, {240, 0, 1440, 1080}}),
     [](const ::testing::TestParamInfo<Presentation>& p) { return p.param.name; });
 
-TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) {
+TEST_P(DamageRepaintTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) {
   engine::director().runWithScene(HelloWorld::scene());
   framesMatch(150, "title: entrance, particles, pulsing button");
-  const int title_frames = frames_from_layer_;
-  EXPECT_GT(title_frames, 60);         // most of the title's frames come from the layer
-  EXPECT_GT(damage_only_frames_, 60);  // and draw only what changed
+  EXPECT_GT(damage_only_frames_, 60);  // most of the title's frames draw only what changed
 
   tap({760, 309});  // play
   for (int i = 0; i < 60 && !engine::director().isFading(); ++i) framesMatch(1, "play let go");
@@ -121,33 +118,33 @@ TEST_P(StillLayerTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverything) 
   EXPECT_FALSE(engine::director().isFading());
   const int damage_frames = damage_only_frames_;
   framesMatch(60, "level select");
-  EXPECT_GT(frames_from_layer_, title_frames + 30);
   EXPECT_GT(damage_only_frames_, damage_frames + 30);
 
   tap({950, 70});  // next page: the cards slide under the arrows
   framesMatch(90, "page turned");
 }
 
-// A screen whose leading items change while the layer stands: the level select screen
-// started on its own, the output's presentation moved, and a redraw of an unchanged list.
-TEST_P(StillLayerTest, ALayerThatNoLongerFitsIsNotUsed) {
+// The level select screen started on its own, the output's presentation moved (drawn
+// whole), and a redraw of an unchanged list (nothing to draw again).
+TEST_P(DamageRepaintTest, AMovedPresentationIsDrawnWhole) {
   engine::director().runWithScene(Level_Screen::scene());
   framesMatch(30, "level select");
-  EXPECT_GT(frames_from_layer_, 0);
+  EXPECT_GT(damage_only_frames_, 0);
   const SDL_Rect moved{0, 100, 1200, 900};
   for (engine::sdl::SdlBackend* b : {cached_.get(), whole_.get()})
     b->renderer().setPresentation(moved);
   engine::director().requestRedraw();
   framesMatch(1, "presentation moved");
-  EXPECT_EQ(cached_->renderer().stillItemsLastFrame(), 0u);
+  EXPECT_FALSE(cached_->renderer().damageOnlyLastFrame());
   framesMatch(30, "after the move");
   engine::director().requestRedraw();
   framesMatch(1, "redrawn unchanged");
+  EXPECT_TRUE(cached_->renderer().damageOnlyLastFrame());
 }
 
-// An idle screen drawn once a second, or one frame drawn over and over, keeps no layer (it
-// would gain nothing and hold a copy of the output); frames drawn one after another do.
-TEST_P(StillLayerTest, OnlyFramesDrawnOneAfterAnotherKeepALayer) {
+// Frames drawn apart (an idle screen drawn once a second) and one frame drawn over and over
+// follow the output the last one left: after the first, each draws only its damage.
+TEST_P(DamageRepaintTest, FramesDrawnApartOrAgainDrawOnlyTheirDamage) {
   engine::sdl::SdlRenderer& renderer = cached_->renderer();
   auto frameAt = [&](std::uint64_t frame, float x) {
     engine::RenderList list;
@@ -157,19 +154,19 @@ TEST_P(StillLayerTest, OnlyFramesDrawnOneAfterAnotherKeepALayer) {
     renderer.render(list, kFrame);
     whole_->renderer().render(list, kFrame);
     EXPECT_TRUE(samePixels()) << "frame " << frame;
-    return renderer.stillItemsLastFrame();
+    return renderer.damageOnlyLastFrame();
   };
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(frameAt(60 * i, 10.0f * i), 0u) << "once a second";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(frameAt(1000, 50), 0u) << "the same frame again";
-  const std::size_t expected[] = {0, 0, 0, 1, 1};  // taken in the third frame, used after
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(frameAt(2000 + i, 10.0f * i), expected[i]) << i;
+  EXPECT_FALSE(frameAt(60, 10.0f)) << "the first frame";
+  for (int i = 2; i <= 5; ++i) EXPECT_TRUE(frameAt(60 * i, 10.0f * i)) << "once a second";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(frameAt(1000, 50)) << "the same frame again";
 }
 
 // Hand-made frames drawn one after another, each the pixels of its whole redraw: a light
 // moving under a translucent front picture and across a turned one (drawn whole wherever
-// it is touched), the light gone, a damage over most of the output (drawn whole), the frame
-// size changed.
-TEST_P(StillLayerTest, DamageOnlyFramesCoverEveryChange) {
+// it is touched), under a translucent fill over all of the output, the light gone, a picture
+// first drawn (decoded) in a damage-only frame, a damage over most of the output (drawn
+// whole), the frame size changed.
+TEST_P(DamageRepaintTest, DamageOnlyFramesCoverEveryChange) {
   using engine::RenderItem;
   engine::sdl::SdlRenderer& renderer = cached_->renderer();
   std::uint64_t frame = 5000;
@@ -202,7 +199,24 @@ TEST_P(StillLayerTest, DamageOnlyFramesCoverEveryChange) {
       ++damage_only;
   }
   EXPECT_GT(damage_only, 35);
+  // A translucent fill over all of the output, in front of the moving light: blended clipped to the
+  // damage alone.
+  engine::RenderItem veil;
+  veil.kind = engine::RenderItem::Kind::Fill;
+  veil.center = {512, 384};
+  veil.size = kFrame;
+  veil.opacity = 128;
+  draw({background, light(300, 300), front, turned, veil}, "veil came");
+  for (int i = 0; i < 5; ++i) {
+    const float x = 300 + 11.3f * i;
+    EXPECT_TRUE(draw({background, light(x, 300), front, turned, veil}, "under the veil"));
+  }
+  EXPECT_FALSE(draw({background, light(360, 300), front, turned}, "veil gone"));
   EXPECT_TRUE(draw({background, front, turned}, "light gone"));
+  const RenderItem star = sdl_tests::imageItem("star_1.png", 700, 400, 120, 120);
+  ASSERT_FALSE(renderer.holdsTexture(*star.texture));
+  EXPECT_TRUE(draw({background, front, turned, star}, "a picture decoded"));
+  EXPECT_TRUE(renderer.holdsTexture(*star.texture));
   EXPECT_TRUE(draw({background, front}, "turned picture gone"));
   RenderItem shade = sdl_tests::imageItem("pause_frame.png", 512, 384, 1000, 740);
   EXPECT_FALSE(draw({background, front, shade}, "a shade over most of the output"));
@@ -214,9 +228,9 @@ TEST_P(StillLayerTest, DamageOnlyFramesCoverEveryChange) {
   EXPECT_TRUE(renderer.damageOnlyLastFrame());
 }
 
-// A window of the software renderer resized while a layer stands: its surface is made
+// A window of the software renderer resized after damage-only frames: its surface is made
 // again, and the next frame is drawn whole on it.
-TEST_P(StillLayerTest, AResizedWindowIsDrawnWhole) {
+TEST_P(DamageRepaintTest, AResizedWindowIsDrawnWhole) {
   engine::sdl::SdlBackend::Options options;
   options.target = engine::sdl::SdlBackend::Target::Window;
   options.renderer = engine::sdl::RendererChoice::Software;
@@ -267,7 +281,7 @@ TEST_P(StillLayerTest, AResizedWindowIsDrawnWhole) {
   whole_options.audio = false;
   whole_ = engine::sdl::SdlBackend::create(whole_options, error);
   ASSERT_NE(whole_, nullptr) << error;
-  whole_->renderer().setStillLayers(false);
+  whole_->renderer().setDamageRepaint(false);
   const SDL_Rect inside{0, 0, static_cast<int>(smaller.width), static_cast<int>(smaller.height)};
   for (engine::sdl::SdlRenderer* r : {&renderer, &whole_->renderer()}) r->setPresentation(inside);
   frameMatches("resized");
