@@ -182,6 +182,10 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Sur
   for (const SDL_Rect& rect : damage_.rects()) {
     draw_clip_ = rect;
     SDL_RenderSetClipRect(renderer_, &rect);
+    // From black, as a frame drawn whole starts: what no item covers shows nothing.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &rect);
     for (std::size_t i = 0; i < items.size(); ++i) {
       const SDL_Rect coverage = drawn_[i].coverage();
       if (SDL_HasIntersection(&coverage, &rect)) drawItem(items[i], map, frame);
@@ -358,16 +362,6 @@ bool SdlRenderer::copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_Re
                               SDL_Color modulate, SDL_BlendMode mode) {
   SDL_Surface* target = softwareTarget();
   if (target == nullptr) return false;
-  int w = 0, h = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return false;
-  if (flip == SDL_FLIP_NONE && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h)) {
-    // Unscaled, SDL's copy clipped is the whole copy's pixels, offset.
-    SDL_SetTextureBlendMode(texture, mode);
-    SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
-    SDL_SetTextureAlphaMod(texture, modulate.a);
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
-    return true;
-  }
   const TexturePixels pixels(texture);
   if (!pixels.ok()) return false;
   BlitStyle style;

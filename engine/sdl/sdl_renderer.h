@@ -114,7 +114,8 @@ class SdlRenderer : public Renderer {
   // The next frame is drawn whole, and no items are held to compare it with.
   void forgetOutput();
   // On the software renderer, draws a texture so that a draw clipped to part of it puts
-  // the whole draw's pixels: SDL's copy where unscaled, else the engine's exact blit.
+  // the whole draw's pixels, with the engine's own blit (scaled or not: it blends four
+  // pixels at a time, faster than SDL's copy of a picture with alpha).
   // False (nothing drawn) elsewhere, or for a texture that cannot be read.
   bool copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
                    SDL_Color modulate, SDL_BlendMode mode);

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl {
 
 namespace {
@@ -58,26 +62,45 @@ inline std::uint32_t div255Lanes(std::uint32_t x) {
 }
 
 // One row's pixels from the source pixels in `columns`, for sources and outputs of the same
-// lanes (red and blue at 0 and 16, green at 8, alpha at 24) and no tint.
+// lanes (red and blue at 0 and 16, green at 8, alpha at 24) and no tint. Where SSE2 is there,
+// four pixels at a time, with the very values of the pixel by pixel loops.
 struct FastRows {
   const int* columns;
   int x0, x1;
   bool source_alpha, output_alpha;
   std::uint32_t alpha_mod;
+  bool contiguous;  // the columns are one run of source pixels, left to right
 
   std::uint32_t alphaOf(std::uint32_t p) const {
     const std::uint32_t a = source_alpha ? p >> 24 : 0xffu;
     return alpha_mod != 255 ? a * alpha_mod / 255 : a;
   }
   void copy(const std::uint32_t* from, std::uint32_t* row) const {
-    for (int x = x0; x < x1; ++x) {
+    int x = x0;
+    if (contiguous && !output_alpha) {
+      from += columns[0] - x0;
+#if defined(__SSE2__)
+      const __m128i colours = _mm_set1_epi32(0x00ffffff);
+      for (; x + 4 <= x1; x += 4)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(row + x),
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), colours));
+#endif
+      for (; x < x1; ++x) row[x] = from[x] & 0x00ffffffu;
+      return;
+    }
+    for (; x < x1; ++x) {
       const std::uint32_t p = from[columns[x - x0]];
       row[x] = (p & 0x00ffffffu) | (output_alpha ? alphaOf(p) << 24 : 0);
     }
   }
   void blend(const std::uint32_t* from, std::uint32_t* row) const {
+    int x = x0;
+#if defined(__SSE2__)
+    x = blendFours(from, row);
+#endif
     const std::uint32_t alpha_mask = output_alpha ? 0xff000000u : 0;
-    for (int x = x0; x < x1; ++x) {
+    for (; x < x1; ++x) {
       const std::uint32_t p = from[columns[x - x0]];
       const std::uint32_t a = alphaOf(p);
       if (a == 0) continue;
@@ -93,6 +116,61 @@ struct FastRows {
       d = rb | g << 8 | alpha;
     }
   }
+
+#if defined(__SSE2__)
+  // x / 255 rounded down in each 16-bit lane, x up to 255 × 255.
+  static __m128i div255Wide(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+  }
+  // Blends whole groups of four pixels and returns the first pixel left to the loop above.
+  // Every lane takes source × a + output × (255 − a), divided by 255; the alpha lane takes
+  // 255 × a + output alpha × (255 − a), which is a + output alpha × (255 − a) / 255. A pixel
+  // of alpha 0 keeps what was under it, as the loop above leaves it.
+  int blendFours(const std::uint32_t* from, std::uint32_t* row) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m128i modulate = _mm_set1_epi32(static_cast<int>(alpha_mod));
+    const __m128i colours = _mm_set1_epi32(0x00ffffff);
+    const __m128i alpha_out = output_alpha ? top : zero;
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+      const int* c = columns + (x - x0);
+      __m128i s = contiguous
+                      ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c[0]))
+                      : _mm_set_epi32(static_cast<int>(from[c[3]]), static_cast<int>(from[c[2]]),
+                                      static_cast<int>(from[c[1]]), static_cast<int>(from[c[0]]));
+      __m128i a = source_alpha ? _mm_srli_epi32(s, 24) : opaque;
+      if (alpha_mod != 255) a = div255Wide(_mm_mullo_epi16(a, modulate));
+      const __m128i clear = _mm_cmpeq_epi32(a, zero);
+      if (_mm_movemask_epi8(clear) == 0xffff) continue;
+      auto* out = reinterpret_cast<__m128i*>(row + x);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xffff) {
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(s, colours), alpha_out));
+        continue;
+      }
+      const __m128i d = _mm_loadu_si128(out);
+      s = _mm_or_si128(s, top);
+      const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+      const __m128i a_lo = _mm_unpacklo_epi32(a2, a2), a_hi = _mm_unpackhi_epi32(a2, a2);
+      const __m128i k255 = _mm_set1_epi16(255);
+      const __m128i lo = div255Wide(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), a_lo),
+                        _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, a_lo))));
+      const __m128i hi = div255Wide(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), a_hi),
+                        _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, a_hi))));
+      __m128i mixed = _mm_packus_epi16(lo, hi);
+      // Without an alpha lane the top byte is cleared where the pixel was drawn.
+      if (!output_alpha)
+        mixed = _mm_or_si128(_mm_and_si128(mixed, colours),
+                             _mm_and_si128(_mm_and_si128(d, top), clear));
+      _mm_storeu_si128(out, mixed);
+    }
+    return x;
+  }
+#endif
 };
 
 }  // namespace
@@ -141,7 +219,10 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
                           (!out.has_alpha || out.a == 24);
   if (same_lanes && !tinted &&
       (style.mode == SDL_BLENDMODE_NONE || style.mode == SDL_BLENDMODE_BLEND)) {
-    const FastRows rows{columns.data(), x0, x1, in.has_alpha, out.has_alpha, ma};
+    bool contiguous = true;
+    for (std::size_t i = 1; i < columns.size() && contiguous; ++i)
+      contiguous = columns[i] == columns[0] + static_cast<int>(i);
+    const FastRows rows{columns.data(), x0, x1, in.has_alpha, out.has_alpha, ma, contiguous};
     int last_sy = -1;
     const std::uint32_t* last_row = nullptr;
     for (int y = y0; y < y1; ++y) {

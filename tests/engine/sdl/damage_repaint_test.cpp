@@ -5,8 +5,8 @@
 // full screen's scale, against a second renderer drawing each frame whole, compared pixel
 // by pixel; and hand-made frames for the cases that matter (an item gone, an item moving
 // under a front picture and a turned one, under a translucent fill over all of the output,
-// a picture decoded in a damage-only frame, a damage over most of the output, the frame
-// size, the presentation and the window's size changed).
+// a picture decoded in a damage-only frame, a damage over most of the output, a picture
+// moving over no backdrop, the frame size, the presentation and the window's size changed).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -159,6 +159,23 @@ TEST_P(DamageRepaintTest, FramesDrawnApartOrAgainDrawOnlyTheirDamage) {
   EXPECT_FALSE(frameAt(60, 10.0f)) << "the first frame";
   for (int i = 2; i <= 5; ++i) EXPECT_TRUE(frameAt(60 * i, 10.0f * i)) << "once a second";
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(frameAt(1000, 50)) << "the same frame again";
+}
+
+// Without a backdrop the damage starts from black, as a frame drawn whole does: a picture
+// moving over nothing leaves no trail.
+TEST_P(DamageRepaintTest, ADamageWithoutABackdropStartsFromBlack) {
+  engine::sdl::SdlRenderer& renderer = cached_->renderer();
+  for (int i = 0; i < 6; ++i) {
+    engine::RenderList list;
+    list.push(sdl_tests::imageItem("hint_btn.png", 200 + 30.0f * i, 300, 60, 60));
+    list.setFrame(100 + static_cast<std::uint64_t>(i));
+    renderer.render(list, kFrame);
+    whole_->renderer().render(list, kFrame);
+    EXPECT_TRUE(samePixels()) << "frame " << i;
+    if (i > 0) {
+      EXPECT_TRUE(renderer.damageOnlyLastFrame()) << "frame " << i;
+    }
+  }
 }
 
 // Hand-made frames drawn one after another, each the pixels of its whole redraw: a light
