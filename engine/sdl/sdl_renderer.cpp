@@ -131,6 +131,7 @@ void SdlRenderer::render(const RenderList& list, Size window) {
     std::vector<DrawnItem>().swap(drawn_);
     std::vector<DrawnItem>().swap(drawn_before_);
   }
+  releaseCopy();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);  // the bars too: clearing ignores the clip rectangle
@@ -153,6 +154,13 @@ void SdlRenderer::forgetOutput() {
   drawn_valid_ = false;
   std::vector<DrawnItem>().swap(drawn_);
   std::vector<DrawnItem>().swap(drawn_before_);
+  releaseCopy();
+}
+
+void SdlRenderer::releaseCopy() {
+  copy_.release();
+  region_ = {};
+  settled_frames_ = 0;
 }
 
 void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target) {
@@ -177,24 +185,101 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Sur
   if (damage_.rects().size() > kMostRects ||
       damage_.area() * 2 > static_cast<std::int64_t>(bounds.w) * bounds.h)
     return false;
+  std::size_t resume = copy_.resumeFrom(drawn_);
+  if (resume == CopyBehind::kNone) copy_.release();
+  const CopyPlan plan = planCopy(clips_exactly, bounds, resume != CopyBehind::kNone);
   std::vector<DrawnItem>().swap(drawn_before_);  // used: its memory goes before the drawing
   const std::uint64_t frame = list.frame();
-  for (const SDL_Rect& rect : damage_.rects()) {
+  // Draws the items from `first` on that meet `rect`, clipped to it; from black, as a frame
+  // drawn whole starts, unless it lies on the copy. The copy is taken once `take` items
+  // meeting the rectangle are down.
+  const auto drawClipped = [&](const SDL_Rect& rect, std::size_t first, std::size_t take) {
     draw_clip_ = rect;
     SDL_RenderSetClipRect(renderer_, &rect);
-    // From black, as a frame drawn whole starts: what no item covers shows nothing.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &rect);
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    if (first == 0) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &rect);
+    }
+    std::size_t met = 0;
+    for (std::size_t i = first; i < items.size(); ++i) {
       const SDL_Rect coverage = drawn_[i].coverage();
-      if (SDL_HasIntersection(&coverage, &rect)) drawItem(items[i], map, frame);
+      if (!SDL_HasIntersection(&coverage, &rect)) continue;
+      drawItem(items[i], map, frame);
+      if (++met == take) {
+        SDL_RenderFlush(renderer_);
+        copy_.take(target, rect, drawn_, take);
+      }
+    }
+  };
+  if (plan.count > 0) {
+    drawClipped(plan.rect, 0, plan.count);
+    resume = copy_.resumeFrom(drawn_);
+  }
+  for (const SDL_Rect& rect : damage_.rects()) {
+    if (plan.count > 0 && rectContains(plan.rect, rect)) continue;  // drawn with the copy
+    if (resume != CopyBehind::kNone && rectContains(copy_.rect(), rect)) {
+      SDL_RenderFlush(renderer_);  // what is queued lands before the copy goes back
+      copy_.restore(target, rect);
+      drawClipped(rect, resume, 0);
+    } else {
+      drawClipped(rect, 0, 0);
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The items left as they stand keep their textures.
   for (const RenderItem& item : items) keepTextures(item, map, frame);
   return true;
+}
+
+SdlRenderer::CopyPlan SdlRenderer::planCopy(const std::vector<bool>& clips_exactly,
+                                            const SDL_Rect& bounds, bool copy_stands) {
+  const std::vector<SDL_Rect>& rects = damage_.rects();
+  if (rects.empty()) return {};  // nothing drawn: the copy stands as it is
+  const auto area = [](const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; };
+  // Small enough that taking it now and then costs little.
+  const std::int64_t most = area(bounds) / 16;
+  // The largest damaged rectangle is where the damage keeps falling (a pulsing button);
+  // the others are small moving pieces, drawn as they are.
+  const SDL_Rect largest =
+      *std::max_element(rects.begin(), rects.end(),
+                        [&](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
+  if (region_.w > 0 && rectContains(region_, largest)) {
+    ++settled_frames_;
+  } else {
+    SDL_Rect grown = largest;
+    if (region_.w > 0) SDL_UnionRect(&region_, &largest, &grown);
+    region_ = area(grown) <= most ? grown : largest;
+    settled_frames_ = 0;
+  }
+  if (settled_frames_ < 2 || area(region_) > most) return {};
+  // Drawn clipped to the region, every item that cannot be drawn in part lies wholly in or
+  // out of it.
+  for (std::size_t i = 0; i < drawn_.size(); ++i) {
+    if (clips_exactly[i]) continue;
+    SDL_Rect cover, coverage = drawn_[i].coverage(), inside;
+    if (!SDL_IntersectRect(&coverage, &bounds, &cover) ||
+        !SDL_IntersectRect(&cover, &region_, &inside))
+      continue;
+    if (!SDL_RectEquals(&inside, &cover)) return {};
+  }
+  // The leading items meeting the region that stayed as they were since the last frame.
+  std::size_t lead = 0;
+  for (std::size_t i = 0, j = 0;; ++i, ++j) {
+    const auto meets = [&](const DrawnItem& item) {
+      const SDL_Rect coverage = item.coverage();
+      return SDL_HasIntersection(&coverage, &region_) == SDL_TRUE;
+    };
+    while (i < drawn_.size() && !meets(drawn_[i])) ++i;
+    while (j < drawn_before_.size() && !meets(drawn_before_[j])) ++j;
+    if (i == drawn_.size() || j == drawn_before_.size() ||
+        !sameDrawnItem(drawn_[i], drawn_before_[j]))
+      break;
+    ++lead;
+  }
+  if (lead == 0) return {};
+  if (copy_stands && SDL_RectEquals(&copy_.rect(), &region_) && copy_.count() >= lead) return {};
+  return {region_, lead};
 }
 
 void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {

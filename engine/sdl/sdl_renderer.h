@@ -10,6 +10,7 @@
 #include "engine/platform.h"
 #include "engine/render_list.h"
 #include "engine/sdl/sdl_cache_age.h"
+#include "engine/sdl/sdl_copy_behind.h"
 #include "engine/sdl/sdl_damage.h"
 #include "engine/sdl/sdl_texture_cache.h"
 
@@ -61,6 +62,8 @@ class SdlRenderer : public Renderer {
   void setDamageRepaint(bool on);
   // True when the last frame drew only its damage since the frame before.
   bool damageOnlyLastFrame() const { return damage_only_last_frame_; }
+  // True while a copy of the output behind what keeps changing in one region is held.
+  bool holdsCopyBehind() const { return copy_.held(); }
   // Where SDL's software renderer draws, so that translucent fills can be blended straight
   // into its pixels: an offscreen surface, or a window's surface. Unset for other renderers.
   // Its textures are then made readable, for the renderer's own exact blit.
@@ -109,6 +112,18 @@ class SdlRenderer : public Renderer {
   // Draws only the damage since the last frame, every item clipped to it; false (nothing
   // drawn) when the damage is most of the output.
   bool drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target);
+  // A copy of the output to take this frame: its rectangle, and how many of the items
+  // meeting it it stands for (0: none).
+  struct CopyPlan {
+    SDL_Rect rect{};
+    std::size_t count = 0;
+  };
+  // Where the damage has kept falling inside one small region for a few frames, a copy of
+  // the region behind the items that changed there, unless the copy held (`copy_stands`)
+  // already stands for as many.
+  CopyPlan planCopy(const std::vector<bool>& clips_exactly, const SDL_Rect& bounds,
+                    bool copy_stands);
+  void releaseCopy();
   // `output_known`: the output now holds this frame's items as recorded.
   void finishFrame(bool output_known, bool damage_only, std::uint64_t frame);
   // The next frame is drawn whole, and no items are held to compare it with.
@@ -149,6 +164,11 @@ class SdlRenderer : public Renderer {
   std::vector<DrawnItem> drawn_, drawn_before_;
   bool drawn_valid_ = false;
   Damage damage_;
+  // The output behind what keeps changing in one small region, and that region: where the
+  // largest damaged rectangles of the last frames fell, for `settled_frames_`.
+  CopyBehind copy_;
+  SDL_Rect region_{};
+  int settled_frames_ = 0;
   SDL_Rect draw_clip_{};      // where the item being drawn may land
   std::vector<int> columns_;  // the exact blit's scratch
   bool damage_only_last_frame_ = false;

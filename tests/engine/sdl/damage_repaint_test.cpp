@@ -70,6 +70,7 @@ class DamageRepaintTest : public ::testing::TestWithParam<Presentation> {
       engine::director().frame(1.0 / 60);
       whole_->renderer().render(engine::director().buildRenderList(), kFrame);
       if (cached_->renderer().damageOnlyLastFrame()) ++damage_only_frames_;
+      if (cached_->renderer().holdsCopyBehind()) ++copy_frames_;
       ASSERT_TRUE(samePixels()) << what << ", frame " << i;
     }
   }
@@ -97,6 +98,7 @@ class DamageRepaintTest : public ::testing::TestWithParam<Presentation> {
   engine::Size output_;
   SDL_Rect area_{};
   int damage_only_frames_ = 0;
+  int copy_frames_ = 0;  // frames after which a copy behind the button was held
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +112,8 @@ TEST_P(DamageRepaintTest, TitleAndLevelSelectDrawTheSamePixelsAsDrawingEverythin
   engine::director().runWithScene(HelloWorld::scene());
   framesMatch(150, "title: entrance, particles, pulsing button");
   EXPECT_GT(damage_only_frames_, 60);  // most of the title's frames draw only what changed
+  framesMatch(120, "title: the button pulsing");
+  EXPECT_GT(copy_frames_, 60);  // drawn over a copy of what lies behind it
 
   tap({760, 309});  // play
   for (int i = 0; i < 60 && !engine::director().isFading(); ++i) framesMatch(1, "play let go");
