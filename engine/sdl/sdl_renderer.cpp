@@ -196,13 +196,19 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Sur
   const auto drawClipped = [&](const SDL_Rect& rect, std::size_t first, std::size_t take) {
     draw_clip_ = rect;
     SDL_RenderSetClipRect(renderer_, &rect);
-    if (first == 0) {
+    std::size_t lowest = first;
+    for (; lowest < items.size(); ++lowest) {
+      const SDL_Rect coverage = drawn_[lowest].coverage();
+      if (SDL_HasIntersection(&coverage, &rect)) break;
+    }
+    if (first == 0 &&
+        (lowest == items.size() || !coversOpaquely(items[lowest], map, rect, frame))) {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &rect);
     }
     std::size_t met = 0;
-    for (std::size_t i = first; i < items.size(); ++i) {
+    for (std::size_t i = lowest; i < items.size(); ++i) {
       const SDL_Rect coverage = drawn_[i].coverage();
       if (!SDL_HasIntersection(&coverage, &rect)) continue;
       drawItem(items[i], map, frame);
@@ -280,6 +286,21 @@ SdlRenderer::CopyPlan SdlRenderer::planCopy(const std::vector<bool>& clips_exact
   if (lead == 0) return {};
   if (copy_stands && SDL_RectEquals(&copy_.rect(), &region_) && copy_.count() >= lead) return {};
   return {region_, lead};
+}
+
+bool SdlRenderer::coversOpaquely(const RenderItem& item, const Mapping& map, const SDL_Rect& rect,
+                                 std::uint64_t frame) {
+  if (!fast_paths_ || item.kind != RenderItem::Kind::Image || item.texture == nullptr ||
+      item.opacity != 255 || additive(item) || item.rotation != 0)
+    return false;
+  SDL_RendererFlip flip;
+  const SDL_FRect dst = map.destination(item, flip);
+  // The exact blit draws every pixel whose centre lies in the destination.
+  if (!(dst.x <= rect.x + 0.5f && rect.x + rect.w - 0.5f < dst.x + dst.w &&
+        dst.y <= rect.y + 0.5f && rect.y + rect.h - 0.5f < dst.y + dst.h))
+    return false;
+  const CachedImage& image = textures_.get(*item.texture, frame);
+  return image.texture != nullptr && image.traits.opaque && !image.traits.uniform;
 }
 
 void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {

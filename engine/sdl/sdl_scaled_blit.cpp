@@ -26,6 +26,23 @@ struct Lanes {
 };
 
 bool lanesOf(Uint32 format, Lanes& lanes) {
+  // The formats pictures and outputs have here, without asking SDL each draw.
+  switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+      lanes = {16, 8, 0, 24, true};
+      return true;
+    case SDL_PIXELFORMAT_RGB888:
+      lanes = {16, 8, 0, 0, false};
+      return true;
+    case SDL_PIXELFORMAT_ABGR8888:
+      lanes = {0, 8, 16, 24, true};
+      return true;
+    case SDL_PIXELFORMAT_BGR888:
+      lanes = {0, 8, 16, 0, false};
+      return true;
+    default:
+      break;
+  }
   int bits = 0;
   Uint32 rmask = 0, gmask = 0, bmask = 0, amask = 0;
   if (SDL_BYTESPERPIXEL(format) != 4 ||
@@ -177,24 +194,12 @@ struct FastRows {
 // is read: a damaged piece of a few short rows in a picture of megabytes, drawn again a
 // frame later, finds none of them in the cache, and its rows are pages apart, where the
 // processor does not fetch ahead on its own. Fetched together, their waits overlap.
-template <typename SourceRow>
-void prefetchRows(const std::uint8_t* src, int src_pitch, const std::uint8_t* dst, int dst_pitch,
-                  const std::vector<int>& columns, int x0, int x1, int y0, int y1,
-                  SourceRow source_row) {
-  constexpr int kLine = 64;
-  constexpr int kMostLines = 512;
-  const int first = std::min(columns.front(), columns.back()) * 4;
-  const int last = std::max(columns.front(), columns.back()) * 4 + 3;
-  const int lines_a_row = (last - first) / kLine + 2 + (x1 - x0) * 4 / kLine + 2;
-  if (lines_a_row * (y1 - y0) > kMostLines) return;  // long rows: the processor fetches ahead
-  for (int y = y0; y < y1; ++y) {
-    const std::uint8_t* from = src + static_cast<std::ptrdiff_t>(source_row(y)) * src_pitch;
-    for (int at = first; at <= last + kLine - 1; at += kLine)
-      __builtin_prefetch(from + std::min(at, last));
-    const std::uint8_t* to = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch;
-    for (int at = x0 * 4; at < x1 * 4 + kLine - 1; at += kLine)
-      __builtin_prefetch(to + std::min(at, x1 * 4 - 1), 1);
-  }
+void prefetchBytes(const std::uint8_t* from, std::size_t length) {
+  constexpr std::uintptr_t kLine = 64;
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(from) + length - 1;
+  for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1); at <= last;
+       at += kLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 }  // namespace
@@ -235,8 +240,22 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   const auto* src_base = static_cast<const std::uint8_t*>(source.pixels);
   auto* dst_base = static_cast<std::uint8_t*>(target->pixels);
-  prefetchRows(src_base, source.pitch, dst_base, target->pitch, columns, x0, x1, y0, y1,
-               [&](int y) { return sourceIndex(y, dst.y, dst.h, source.h, style.flip_v); });
+  {
+    const int first = std::min(columns.front(), columns.back());
+    const auto source_bytes =
+        static_cast<std::size_t>(std::max(columns.front(), columns.back()) - first + 1) * 4;
+    const auto output_bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    constexpr std::size_t kMostBytes = 32 * 1024;  // long rows: the processor fetches ahead
+    if ((source_bytes + output_bytes) * static_cast<std::size_t>(y1 - y0) <= kMostBytes) {
+      for (int y = y0; y < y1; ++y) {
+        const int sy = sourceIndex(y, dst.y, dst.h, source.h, style.flip_v);
+        prefetchBytes(src_base + static_cast<std::ptrdiff_t>(sy) * source.pitch + first * 4,
+                      source_bytes);
+        prefetchBytes(dst_base + static_cast<std::ptrdiff_t>(y) * target->pitch + x0 * 4,
+                      output_bytes);
+      }
+    }
+  }
   // Untinted, with the colours where the output keeps them (red and blue in the low and
   // high lanes, alpha on top): whole pixels are copied or blended two lanes at once, the
   // same values as the channel by channel loop below.
