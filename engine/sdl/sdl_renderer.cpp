@@ -145,9 +145,22 @@ void SdlRenderer::render(const RenderList& list, Size window) {
 void SdlRenderer::finishFrame(bool output_known, bool damage_only, std::uint64_t frame) {
   drawn_valid_ = output_known;
   damage_only_last_frame_ = damage_only;
-  if (present_) SDL_RenderPresent(renderer_);
+  if (present_) present(damage_only);
   textures_.sweep(frame);
   sweepText(frame);
+}
+
+void SdlRenderer::present(bool damage_only) {
+  const std::vector<SDL_Rect>& rects = damage_.rects();
+  if (damage_only && software_window_ != nullptr && !present_whole_ && !rects.empty()) {
+    // Only what was drawn again goes to the window: the rest of it shows the last frame.
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateWindowSurfaceRects(software_window_, rects.data(),
+                                     static_cast<int>(rects.size())) == 0)
+      return;
+  }
+  present_whole_ = false;
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlRenderer::forgetOutput() {

@@ -62,6 +62,9 @@ class SdlRenderer : public Renderer {
   void setDamageRepaint(bool on);
   // True when the last frame drew only its damage since the frame before.
   bool damageOnlyLastFrame() const { return damage_only_last_frame_; }
+  // The next frame goes to the window whole, drawn again or not: for a window uncovered or
+  // shown again, whose pixels the system may have lost.
+  void presentWholeNext() { present_whole_ = true; }
   // True while a copy of the output behind what keeps changing in one region is held.
   bool holdsCopyBehind() const { return copy_.held(); }
   // Where SDL's software renderer draws, so that translucent fills can be blended straight
@@ -126,6 +129,8 @@ class SdlRenderer : public Renderer {
   void releaseCopy();
   // `output_known`: the output now holds this frame's items as recorded.
   void finishFrame(bool output_known, bool damage_only, std::uint64_t frame);
+  // Shows the frame: a damage-only frame on a window, only its damage.
+  void present(bool damage_only);
   // The next frame is drawn whole, and no items are held to compare it with.
   void forgetOutput();
   // On the software renderer, draws a texture so that a draw clipped to part of it puts
@@ -176,6 +181,7 @@ class SdlRenderer : public Renderer {
   SDL_Rect draw_clip_{};      // where the item being drawn may land
   std::vector<int> columns_;  // the exact blit's scratch
   bool damage_only_last_frame_ = false;
+  bool present_whole_ = false;
   std::unordered_map<std::string, TextEntry> text_;
   CacheAge text_age_;
 };

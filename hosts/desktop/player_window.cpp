@@ -162,6 +162,7 @@ void PlayerWindow::handleWindow(const SDL_WindowEvent& event) {
       noteNormalPlace();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      renderer_.presentWholeNext();
       engine::director().requestRedraw();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -172,6 +173,7 @@ void PlayerWindow::handleWindow(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
+      renderer_.presentWholeNext();
       engine::director().requestRedraw();
       hidden_ = false;
       updateLifecycle();
