@@ -30,28 +30,12 @@ bool readInto(const std::string& path, std::size_t max_bytes, bool whole, FileLi
               Bytes& out, std::string& problem) {
   out.clear();
 #ifdef HO_HAVE_POSIX_FILES
-  const int no_follow = links == FileLinks::Refuse ? O_NOFOLLOW : 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow);
-  if (fd < 0) {
-    if (errno == ENOENT) {
-      problem = "does not exist";
-    } else if (errno == ELOOP && no_follow != 0) {
-      problem = "is a symbolic link";
-    } else {
-      problem = std::string("cannot be opened: ") + std::strerror(errno);
-    }
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    problem = "is not a regular file";
-    return false;
-  }
+  std::uint64_t size = 0;
+  const int fd = openRegularFile(path, size, problem, links);
+  if (fd < 0) return false;
   // One byte past the limit tells a file that is too long from one that fits exactly.
   const std::size_t wanted = whole ? max_bytes + 1 : max_bytes;
-  const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
-  out.resize(expected < wanted ? expected : wanted);
+  out.resize(size < wanted ? static_cast<std::size_t>(size) : wanted);
   std::size_t done = 0;
   for (;;) {
     if (done == out.size()) {
@@ -109,6 +93,38 @@ bool readInto(const std::string& path, std::size_t max_bytes, bool whole, FileLi
 }
 
 }  // namespace
+
+int openRegularFile(const std::string& path, std::uint64_t& size, std::string& problem,
+                    FileLinks links) {
+  size = 0;
+#ifdef HO_HAVE_POSIX_FILES
+  const int no_follow = links == FileLinks::Refuse ? O_NOFOLLOW : 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      problem = "does not exist";
+    } else if (errno == ELOOP && no_follow != 0) {
+      problem = "is a symbolic link";
+    } else {
+      problem = std::string("cannot be opened: ") + std::strerror(errno);
+    }
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    problem = "is not a regular file";
+    return -1;
+  }
+  size = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
+  return fd;
+#else
+  (void)path;
+  (void)links;
+  problem = "cannot be opened: no file descriptors here";
+  return -1;
+#endif
+}
 
 bool isRegularFile(const std::string& path, std::string& problem) {
   std::error_code ec;

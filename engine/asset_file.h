@@ -30,4 +30,10 @@ bool readRegularFile(const std::string& path, std::size_t max_bytes, std::vector
 bool readRegularFileHead(const std::string& path, std::size_t max_bytes,
                          std::vector<std::uint8_t>& out, std::string& problem);
 
+// The file opened for reading as the readers above open it, for a reader that takes its
+// bytes a little at a time: a descriptor (the caller closes it) and the size the file has
+// now, or -1 with `problem` set. Also -1 where the system has no file descriptors.
+int openRegularFile(const std::string& path, std::uint64_t& size, std::string& problem,
+                    FileLinks links = FileLinks::Follow);
+
 }  // namespace engine

@@ -9,10 +9,9 @@ namespace engine::sdl {
 
 // A file's bytes, read-only: the file mapped where the system can, so that its pages come
 // from the page cache, shared and reclaimable instead of copied into the heap (a font face
-// is megabytes, most of it glyphs the game never sets; a music track is streamed a little
-// at a time); otherwise, or when mapping fails, read into memory. Only a regular, non-empty
-// file within the limit is mapped; anything else is left to the reader, which says what is
-// wrong with it.
+// is megabytes, most of it glyphs the game never sets); otherwise, or when mapping fails,
+// read into memory. Only a regular, non-empty file within the limit is mapped; anything
+// else is left to the reader, which says what is wrong with it.
 class MappedFile {
  public:
   MappedFile() = default;

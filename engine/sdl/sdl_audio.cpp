@@ -175,15 +175,13 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
   Mix_HaltMusic();
   if (music_ != nullptr) Mix_FreeMusic(music_);
   music_ = nullptr;
-  music_bytes_.reset();
   std::string path;
   if (!resolveAssetPath(root_, file, path)) return;
   std::string problem;
   SoundRead read;
-  music_ = openMusicFile(path, music_bytes_, problem, read);
+  music_ = openMusicFile(path, problem, read);
   if (music_ == nullptr) {
     log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), problem.c_str());
-    music_bytes_.reset();
     return;
   }
   Mix_VolumeMusic(volume_);

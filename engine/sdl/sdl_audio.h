@@ -24,8 +24,9 @@ struct AudioMixing {
 // Background music and effects through SDL2_mixer. Names resolve inside the asset folder.
 // Without a sound device everything is silent after one log line; a missing or unreadable
 // sound (also one that is not a regular file, or larger than kMaxSoundFileBytes) is silent
-// after one log line per file. Sounds are read into memory by the engine's bounded reader
-// and decoded from there, so SDL_mixer never opens a named pipe or an endless file.
+// after one log line per file. Effects are read into memory by the engine's bounded reader
+// and decoded from there, music is streamed from the file opened with the same checks, so
+// SDL_mixer never opens a named pipe or an endless file.
 //
 // Finding out that there is no sound device can take a tenth of a second, so the device can
 // be opened on a thread of its own while the game starts: the calls made in the meantime
@@ -103,7 +104,6 @@ class SdlAudio : public AudioDevice {
   bool open_ = false;
   bool subsystem_ = false;
   Mix_Music* music_ = nullptr;
-  MappedFile music_bytes_;                     // the file SDL_mixer streams `music_` from
   int volume_ = MIX_MAX_VOLUME;                // 0..128
   std::map<std::string, Mix_Chunk*> effects_;  // null: known to be unplayable
 

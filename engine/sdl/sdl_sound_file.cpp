@@ -1,6 +1,10 @@
 #include "engine/sdl/sdl_sound_file.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/asset_file.h"
+#include "engine/sdl/sdl_file_stream.h"
 
 namespace engine::sdl {
 
@@ -16,12 +20,12 @@ Mix_Chunk* decodeEffectFile(const std::string& path, std::string& problem, Sound
   return chunk;
 }
 
-Mix_Music* openMusicFile(const std::string& path, MappedFile& bytes, std::string& problem,
-                         SoundRead& read) {
+Mix_Music* openMusicFile(const std::string& path, std::string& problem, SoundRead& read) {
   read = SoundRead::NotRead;
-  if (!bytes.load(path, kMaxSoundFileBytes, problem)) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Music* music = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  SDL_RWops* rw = openFileStream(path, kMaxSoundFileBytes, problem);
+  if (rw == nullptr) return nullptr;
+  // The music closes the stream when it is freed, and at once when it does not decode.
+  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
   read = music != nullptr ? SoundRead::Ok : SoundRead::NotDecoded;
   if (music == nullptr) problem = Mix_GetError();
   return music;

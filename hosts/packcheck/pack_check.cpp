@@ -424,9 +424,8 @@ class Checker {
     std::string problem;
     engine::sdl::SoundRead read = engine::sdl::SoundRead::NotRead;
     if (music) {
-      // Streamed by the player from the file's bytes, as here.
-      engine::sdl::MappedFile stream;
-      Mix_Music* track = engine::sdl::openMusicFile(where, stream, problem, read);
+      // Streamed by the player from the file, as here.
+      Mix_Music* track = engine::sdl::openMusicFile(where, problem, read);
       if (track != nullptr) {
         seconds = Mix_MusicDuration(track);
         Mix_FreeMusic(track);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/engine.h"
 #include "engine/sdl/sdl_audio.h"
@@ -91,6 +94,28 @@ TEST_F(SdlAudioTest, PipesWhereSoundsShouldBeStaySilentWithoutBlocking) {
   EXPECT_FALSE(audio.musicLoaded());
   EXPECT_EQ(log_.count("is not a regular file"), 2);
   EXPECT_FALSE(effect.rescued() || music.rescued()) << "a sound reader blocked on a named pipe";
+}
+
+// A track cut short on disk while it plays (a pack updated under the game, a copy broken
+// off) ends early: the process lives on, and playing the track again says why it is silent.
+// Run in a child process, so that a crash fails the test instead of ending the suite.
+TEST_F(SdlAudioTest, MusicCutShortOnDiskWhilePlayingEndsEarly) {
+  dir_.write("long.wav", sdl_tests::tinyWave(22050 * 4));  // 4 s, far more than is read ahead
+  EXPECT_EXIT(
+      {
+        engine::sdl::SdlAudio audio(dir_.path());
+        if (!audio.open()) std::_Exit(2);
+        audio.playMusic("long.wav", false);
+        if (!audio.musicLoaded() || Mix_PlayingMusic() != 1) std::_Exit(3);
+        std::filesystem::resize_file(dir_.file("long.wav"), 16);
+        // The mixer reads on while it plays; what is gone ends the track well before 4 s.
+        for (int waited = 0; Mix_PlayingMusic() == 1 && waited < 3000; waited += 10) SDL_Delay(10);
+        if (Mix_PlayingMusic() == 1) std::_Exit(4);
+        audio.playMusic("long.wav", false);
+        for (const std::string& line : log_.lines) std::fprintf(stderr, "%s\n", line.c_str());
+        std::_Exit(audio.musicLoaded() ? 5 : 0);
+      },
+      ::testing::ExitedWithCode(0), "cannot load music 'long.wav' .*it stays silent");
 }
 
 TEST_F(SdlAudioTest, NoDeviceMeansSilenceAfterOneLine) {

@@ -273,8 +273,7 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-std::vector<std::uint8_t> tinyWave() {
-  const std::uint32_t samples = 2205;
+std::vector<std::uint8_t> tinyWave(std::uint32_t samples) {
   std::vector<std::uint8_t> out;
   auto u32 = [&out](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

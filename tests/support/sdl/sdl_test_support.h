@@ -90,8 +90,8 @@ std::vector<std::uint8_t> gifFrame(std::uint16_t w, std::uint16_t h, std::uint8_
 // A baseline JPEG of w x h (grey), encoded by SDL_image.
 std::vector<std::uint8_t> greyJpeg(int w, int h);
 
-// A short valid WAVE file.
-std::vector<std::uint8_t> tinyWave();
+// A valid WAVE file of a 22.05 kHz mono tone, a tenth of a second unless told otherwise.
+std::vector<std::uint8_t> tinyWave(std::uint32_t samples = 2205);
 
 // The colour of one pixel of an XRGB8888 surface.
 struct Pixel {
