@@ -41,6 +41,9 @@ struct FontFace::Data {
   MappedFile bytes;  // mapped: a face is megabytes, most of it glyphs never set
   stbtt_fontinfo info{};
   std::unique_ptr<FontKerning> kerning;
+  // Read once, as the file was opened: should it be cut short on disk, what the face reads
+  // afterwards is zeros, and a scale from a zero em would be infinite.
+  int units_per_em = 0;
   int ascent = 0;
   int descent = 0;
 };
@@ -104,6 +107,14 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& file, std::string& p
     problem = "not a TrueType or OpenType face";
     return nullptr;
   }
+  // The em's size in font units, at offset 18 of the head table.
+  const auto head = static_cast<std::size_t>(data->info.head);
+  if (head + 20 <= data->bytes.size())
+    data->units_per_em = data->bytes.data()[head + 18] << 8 | data->bytes.data()[head + 19];
+  if (data->units_per_em == 0) {
+    problem = "not a TrueType or OpenType face: its em has no size";
+    return nullptr;
+  }
   data->kerning = std::make_unique<FontKerning>(data->bytes.data(), data->bytes.size(),
                                                 static_cast<std::size_t>(start));
   int line_gap = 0;
@@ -117,7 +128,7 @@ FontFace::~FontFace() = default;
 FontFace::Layout FontFace::layout(std::string_view text, int points) const {
   Layout out;
   const stbtt_fontinfo& info = data_->info;
-  out.scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(std::max(points, 1)));
+  out.scale = static_cast<float>(std::max(points, 1)) / static_cast<float>(data_->units_per_em);
   out.baseline = static_cast<int>(std::ceil(static_cast<float>(data_->ascent) * out.scale));
   out.height =
       out.baseline + static_cast<int>(std::ceil(static_cast<float>(-data_->descent) * out.scale));
@@ -194,6 +205,10 @@ SDL_Surface* FontFace::render(std::string_view text, int points) const {
   }
   SDL_UnlockSurface(surface);
   return surface;
+}
+
+bool FontFace::cutShort() const {
+  return data_->bytes.cutShort();
 }
 
 bool FontFace::hasGlyph(char32_t codepoint) const {

@@ -32,6 +32,9 @@ class FontFace {
   bool hasGlyph(char32_t codepoint) const;
   // The pair kerning between two characters, in font units.
   int kerning(char32_t left, char32_t right) const;
+  // True once the face's file was found cut short on disk while it was mapped: from then on
+  // the face reads zeros, so what it measured or drew since is wrong and it is of no more use.
+  bool cutShort() const;
 
  private:
   struct Data;

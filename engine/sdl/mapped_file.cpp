@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/asset_file.h"
+#include "engine/sdl/mapping_guard.h"
 
 namespace engine::sdl {
 
@@ -20,8 +21,10 @@ bool MappedFile::load(const std::string& file, std::size_t max_bytes, std::strin
 
 void MappedFile::reset() {
 #ifdef HO_MAP_FILES
+  unguardMapping(guard_);
   if (mapped_ != nullptr) ::munmap(mapped_, mapped_size_);
 #endif
+  guard_ = -1;
   mapped_ = nullptr;
   mapped_size_ = 0;
   std::vector<std::uint8_t>().swap(copy_);
@@ -35,6 +38,10 @@ std::size_t MappedFile::size() const {
   return mapped_ != nullptr ? mapped_size_ : copy_.size();
 }
 
+bool MappedFile::cutShort() const {
+  return mappingCutShort(guard_);
+}
+
 bool MappedFile::map(const std::string& file, std::size_t max_bytes) {
 #ifdef HO_MAP_FILES
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -46,8 +53,15 @@ bool MappedFile::map(const std::string& file, std::size_t max_bytes) {
     mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (mapped == MAP_FAILED) return false;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  // Unguarded, a file cut short would end the process: then it is read instead.
+  guard_ = guardMapping(mapped, size);
+  if (guard_ < 0) {
+    ::munmap(mapped, size);
+    return false;
+  }
   mapped_ = mapped;
-  mapped_size_ = static_cast<std::size_t>(info.st_size);
+  mapped_size_ = size;
   return true;
 #else
   (void)file;

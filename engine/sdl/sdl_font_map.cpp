@@ -90,9 +90,25 @@ std::string FontMap::fileFor(const std::string& name) {
 }
 
 const FontFace* FontMap::open(const std::string& name) {
-  const std::string file = fileFor(name);
-  auto found = faces_.find(file);
-  return found != faces_.end() ? found->second.get() : nullptr;
+  for (;;) {
+    const std::string file = fileFor(name);
+    auto found = faces_.find(file);
+    if (found == faces_.end()) return nullptr;
+    if (!found->second->cutShort()) return found->second.get();
+    dropCutShort(file);  // then the name resolves to another file
+  }
+}
+
+void FontMap::dropCutShort(const std::string& file) {
+  log("sdl: font file '%s' was cut short on disk while in use; its texts use another face",
+      file.c_str());
+  // The face stays (callers may still hold it) but is never handed out again.
+  bad_files_.insert(file);
+  std::erase_if(resolved_, [&file](const auto& entry) { return entry.second == file; });
+  if (fallback_ == file) {
+    fallback_.clear();
+    fallback_resolved_ = false;
+  }
 }
 
 }  // namespace engine::sdl

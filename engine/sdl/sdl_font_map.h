@@ -27,7 +27,10 @@ class FontMap {
   FontMap(const FontMap&) = delete;
   FontMap& operator=(const FontMap&) = delete;
 
-  // Each file is read once and serves every size; the face lives as long as the map.
+  // Each file is read once and serves every size; the face lives as long as the map. A face
+  // whose file was found cut short on disk is handed out no more (one log line): the names
+  // it served resolve again, to the next file listed that opens or to the fallback. A caller
+  // that finds its face cut short after using it asks again.
   const FontFace* open(const std::string& name);
   // The file a name resolves to (after fallbacks); empty when there is none.
   std::string fileFor(const std::string& name);
@@ -44,6 +47,7 @@ class FontMap {
   void readMap();
   std::string firstUsable(const std::vector<std::string>& files);
   std::string fallbackFile();
+  void dropCutShort(const std::string& file);
 
   std::string root_;
   bool map_found_ = false;

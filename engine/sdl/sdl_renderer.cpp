@@ -418,13 +418,20 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, const std::string
     return found->second.texture;
   }
   SDL_Texture* texture = nullptr;
-  if (const FontFace* face = fonts_.open(font)) {
+  for (const FontFace* face; (face = fonts_.open(font)) != nullptr;) {
     // Rendered white; the item's colour is applied as a colour modulation.
-    if (SDL_Surface* surface = face->render(text, points)) {
+    SDL_Surface* surface = face->render(text, points);
+    // A face found cut short on disk as it drew gives zeros; the map then has another.
+    if (face->cutShort()) {
+      if (surface != nullptr) SDL_FreeSurface(surface);
+      continue;
+    }
+    if (surface != nullptr) {
       texture = softwareTarget() != nullptr ? makeReadableTexture(renderer_, surface)
                                             : SDL_CreateTextureFromSurface(renderer_, surface);
       SDL_FreeSurface(surface);
     }
+    break;
   }
   text_[key] = {texture, frame};
   return texture;

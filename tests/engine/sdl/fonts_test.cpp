@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/render_list.h"
+#include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_font_map.h"
 #include "engine/sdl/sdl_font_metrics.h"
 #include "tests/support/sdl/sdl_test_support.h"
@@ -137,6 +143,64 @@ TEST_F(FontMapTest, PipesWhereFilesShouldBeFallBackWithoutBlocking) {
   EXPECT_EQ(fonts.fileFor("Piped"), fonts.fileFor("*"));
   EXPECT_EQ(log_.count("Piped"), 1);
   EXPECT_FALSE(face.rescued()) << "the font opener blocked on a named pipe";
+}
+
+// A face's file cut short on disk while the game runs (a pack updated under it, a copy
+// broken off): the text being drawn or measured then, and every later one, uses the fallback
+// face after one line, and the process lives on. Run in a child process, so that a crash
+// fails the test instead of ending the suite; the child's exit code says what went wrong.
+int drawAndMeasureAfterTheCut(const std::string& pack) {
+  sdl_tests::LogCapture log;
+  std::string error;
+  auto backend = sdl_tests::installOffscreen({200, 100}, pack, log, error);
+  if (backend == nullptr) return 2;
+  engine::FontMetrics& metrics = backend->fontMetrics();
+  const std::string text = "Wavy 42";
+  const engine::Size fallback = metrics.measureText(text, "*", 30);
+  // Both faces are in use, and differ from the fallback, before their files are cut.
+  for (const char* font : {"Drawn", "Measured"}) {
+    if (metrics.measureText("ok", font, 30).width == metrics.measureText("ok", "*", 30).width)
+      return 3;
+  }
+  std::filesystem::resize_file(pack + "/drawn.ttf", 16);
+  std::filesystem::resize_file(pack + "/measured.ttf", 16);
+  const std::string font = "Drawn";
+  engine::RenderItem item;
+  item.kind = engine::RenderItem::Kind::Text;
+  item.text = &text;
+  item.font = &font;
+  item.font_size = 30;
+  item.color = {255, 255, 255};
+  item.size = fallback;
+  item.center = {100, 50};
+  engine::RenderList list;
+  list.push(item);
+  backend->renderer().render(list, {200, 100});
+  int lit = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) lit += sdl_tests::pixelAt(backend->surface(), x, y).r > 0;
+  const engine::Size measured = metrics.measureText(text, "Measured", 30);
+  const engine::Size drawn = metrics.measureText(text, "Drawn", 30);
+  engine::shutdown();
+  for (const std::string& line : log.lines) std::fprintf(stderr, "%s\n", line.c_str());
+  if (lit < 100) return 4;
+  if (measured.width != fallback.width || drawn.width != fallback.width) return 5;
+  return log.count("was cut short on disk") == 2 ? 0 : 6;
+}
+
+TEST(FontFaceCutShortTest, TextsFallBackAndTheGameGoesOn) {
+  sdl_tests::TempDir dir;
+  {
+    engine::sdl::FontMap pack(HO_ASSET_DIR);
+    namespace fs = std::filesystem;
+    fs::copy_file(pack.fileFor("Marker Felt"), dir.file("drawn.ttf"));
+    fs::copy_file(pack.fileFor("Marker Felt"), dir.file("measured.ttf"));
+    fs::copy_file(pack.fileFor("*"), dir.file("fallback.ttf"));
+  }
+  dir.write("fonts.txt", "Drawn = drawn.ttf\nMeasured = measured.ttf\n* = fallback.ttf\n");
+  EXPECT_EXIT(std::_Exit(drawAndMeasureAfterTheCut(dir.path())), ::testing::ExitedWithCode(0),
+              "font file '.*drawn.ttf' was cut short on disk(.|\n)*"
+              "font file '.*measured.ttf' was cut short on disk");
 }
 
 TEST_F(FontMapTest, MissingMapStillMeasures) {
