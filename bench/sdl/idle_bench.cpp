@@ -43,6 +43,13 @@ int threads() {
   return n;
 }
 
+// Seconds of the wall clock a row measures: one in a smoke run (HO_BENCH_SMOKE set, as
+// `scripts/bench --smoke` sets it), whose figures only show that the code still runs.
+int secondsPerRow(int measured) {
+  const char* smoke = std::getenv("HO_BENCH_SMOKE");
+  return smoke != nullptr && smoke[0] != '\0' ? 1 : measured;
+}
+
 double secondsSince(Uint64 then) {
   return static_cast<double>(SDL_GetPerformanceCounter() - then) /
          static_cast<double>(SDL_GetPerformanceFrequency());
@@ -97,7 +104,7 @@ BENCHMARK(BM_IdleLevelSecond)
     ->Args({1, 1, 0})
     ->Args({1, 0, 0})
     ->Args({1, 0, 1})
-    ->Iterations(5)
+    ->Iterations(secondsPerRow(5))
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
@@ -158,7 +165,7 @@ void BM_MovingScreenSecond(benchmark::State& state) {
 BENCHMARK(BM_MovingScreenSecond)
     ->ArgNames({"level_select", "full_screen", "damage_repaint"})
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
-    ->Iterations(3)
+    ->Iterations(secondsPerRow(3))
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
