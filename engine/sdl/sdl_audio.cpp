@@ -7,6 +7,7 @@
 
 #include "engine/asset_path.h"
 #include "engine/log.h"
+#include "engine/sdl/sdl_file_stream.h"
 #include "engine/sdl/sdl_sound_file.h"
 
 namespace engine::sdl {
@@ -107,6 +108,10 @@ void SdlAudio::openInBackground(std::vector<std::string> preload) {
 
 void SdlAudio::poll() {
   if (opening_ && opened_.load(std::memory_order_acquire)) completeOpening();
+  if (music_stream_ != nullptr && !music_cut_told_ && fileStreamCutShort(music_stream_)) {
+    log("sdl: music '%s' was cut short on disk while it played; it stops", music_file_.c_str());
+    music_cut_told_ = true;
+  }
 }
 
 void SdlAudio::finishOpening() {
@@ -175,11 +180,14 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
   Mix_HaltMusic();
   if (music_ != nullptr) Mix_FreeMusic(music_);
   music_ = nullptr;
+  music_stream_ = nullptr;
+  music_file_ = file;
+  music_cut_told_ = false;
   std::string path;
   if (!resolveAssetPath(root_, file, path)) return;
   std::string problem;
   SoundRead read;
-  music_ = openMusicFile(path, problem, read);
+  music_ = openMusicFile(path, problem, read, &music_stream_);
   if (music_ == nullptr) {
     log("sdl: cannot load music '%s' (%s); it stays silent", file.c_str(), problem.c_str());
     return;

@@ -45,7 +45,8 @@ class SdlAudio : public AudioDevice {
   // Opens the device on another thread and decodes `preload` there too (see `preloadEffects`).
   void openInBackground(std::vector<std::string> preload);
   // Takes over the device once a background opening has finished; then carries out what
-  // was asked meanwhile. Cheap when there is nothing to take over.
+  // was asked meanwhile. Says, once, when the music stopped because its file was cut short
+  // on disk. Cheap when there is nothing to do.
   void poll();
   // Waits for a background opening to finish, then takes over as `poll` does.
   void finishOpening();
@@ -104,6 +105,9 @@ class SdlAudio : public AudioDevice {
   bool open_ = false;
   bool subsystem_ = false;
   Mix_Music* music_ = nullptr;
+  SDL_RWops* music_stream_ = nullptr;  // the file `music_` streams from, while it lives
+  std::string music_file_;
+  bool music_cut_told_ = false;
   int volume_ = MIX_MAX_VOLUME;                // 0..128
   std::map<std::string, Mix_Chunk*> effects_;  // null: known to be unplayable
 

@@ -1,5 +1,6 @@
 #include "engine/sdl/sdl_file_stream.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@ struct Stream {
   int fd = -1;
   std::uint64_t size = 0;  // as the file was opened
   std::uint64_t position = 0;
+  std::atomic<bool> cut_short{false};
 };
 
 Stream& streamOf(SDL_RWops* context) {
@@ -57,7 +59,8 @@ size_t SDLCALL streamRead(SDL_RWops* context, void* into, size_t size, size_t co
                               static_cast<off_t>(stream.position + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) SDL_SetError("cannot be read: %s", std::strerror(errno));
-    if (n <= 0) break;  // an error, or the file is shorter now than when it was opened
+    if (n == 0) stream.cut_short.store(true, std::memory_order_relaxed);
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
   stream.position += done;
@@ -105,12 +108,21 @@ SDL_RWops* openFileStream(const std::string& path, std::size_t max_bytes, std::s
   context->write = streamWrite;
   context->close = streamClose;
   context->type = SDL_RWOPS_UNKNOWN;
-  context->hidden.unknown.data1 = new Stream{fd, size, 0};
+  context->hidden.unknown.data1 = new Stream{fd, size};
   return context;
 #else
   (void)max_bytes;
   problem = "cannot be streamed: no file descriptors here";
   return nullptr;
+#endif
+}
+
+bool fileStreamCutShort(SDL_RWops* stream) {
+#ifdef HO_HAVE_POSIX_FILES
+  return streamOf(stream).cut_short.load(std::memory_order_relaxed);
+#else
+  (void)stream;
+  return false;
 #endif
 }
 

@@ -15,4 +15,8 @@ namespace engine::sdl {
 // that size, as over bytes in memory. Null with `problem` set when the file cannot be read.
 SDL_RWops* openFileStream(const std::string& path, std::size_t max_bytes, std::string& problem);
 
+// True once a read of `stream` (made by openFileStream) found the file shorter than when it
+// was opened. Any thread may ask while another reads.
+bool fileStreamCutShort(SDL_RWops* stream);
+
 }  // namespace engine::sdl

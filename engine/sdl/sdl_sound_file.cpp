@@ -20,7 +20,8 @@ Mix_Chunk* decodeEffectFile(const std::string& path, std::string& problem, Sound
   return chunk;
 }
 
-Mix_Music* openMusicFile(const std::string& path, std::string& problem, SoundRead& read) {
+Mix_Music* openMusicFile(const std::string& path, std::string& problem, SoundRead& read,
+                         SDL_RWops** stream) {
   read = SoundRead::NotRead;
   SDL_RWops* rw = openFileStream(path, kMaxSoundFileBytes, problem);
   if (rw == nullptr) return nullptr;
@@ -28,6 +29,7 @@ Mix_Music* openMusicFile(const std::string& path, std::string& problem, SoundRea
   Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
   read = music != nullptr ? SoundRead::Ok : SoundRead::NotDecoded;
   if (music == nullptr) problem = Mix_GetError();
+  if (stream != nullptr) *stream = music != nullptr ? rw : nullptr;
   return music;
 }
 

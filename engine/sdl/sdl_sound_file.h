@@ -26,7 +26,9 @@ Mix_Chunk* decodeEffectFile(const std::string& path, std::string& problem, Sound
 
 // The music streamed from the file itself, read as it plays (a track is never copied into
 // memory, and a file cut short on disk meanwhile just ends it early); owned by the caller,
-// or null with `problem` (and `read`) saying why.
-Mix_Music* openMusicFile(const std::string& path, std::string& problem, SoundRead& read);
+// or null with `problem` (and `read`) saying why. `stream`, when given, receives the music's
+// file stream (see fileStreamCutShort), which lives as long as the music.
+Mix_Music* openMusicFile(const std::string& path, std::string& problem, SoundRead& read,
+                         SDL_RWops** stream = nullptr);
 
 }  // namespace engine::sdl

@@ -111,11 +111,15 @@ TEST_F(SdlAudioTest, MusicCutShortOnDiskWhilePlayingEndsEarly) {
         // The mixer reads on while it plays; what is gone ends the track well before 4 s.
         for (int waited = 0; Mix_PlayingMusic() == 1 && waited < 3000; waited += 10) SDL_Delay(10);
         if (Mix_PlayingMusic() == 1) std::_Exit(4);
+        audio.poll();
+        audio.poll();
         audio.playMusic("long.wav", false);
         for (const std::string& line : log_.lines) std::fprintf(stderr, "%s\n", line.c_str());
         std::_Exit(audio.musicLoaded() ? 5 : 0);
       },
-      ::testing::ExitedWithCode(0), "cannot load music 'long.wav' .*it stays silent");
+      ::testing::ExitedWithCode(0),
+      "music 'long.wav' was cut short on disk while it played; it stops\n"
+      "sdl: cannot load music 'long.wav' .*it stays silent");
 }
 
 TEST_F(SdlAudioTest, NoDeviceMeansSilenceAfterOneLine) {

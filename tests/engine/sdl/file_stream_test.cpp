@@ -83,8 +83,10 @@ TEST(FileStreamTest, AFileCutShortOrGrownKeepsToWhatItStillHolds) {
   ASSERT_NE(cut, nullptr) << problem;
   std::vector<char> head(100);
   EXPECT_EQ(SDL_RWread(cut, head.data(), 1, head.size()), head.size());
+  EXPECT_FALSE(engine::sdl::fileStreamCutShort(cut));
   std::filesystem::resize_file(dir.file("track.ogg"), 3000);
   EXPECT_EQ(rest(cut, 1000), std::string(2900, 'a'));
+  EXPECT_TRUE(engine::sdl::fileStreamCutShort(cut));
   SDL_RWclose(cut);
 
   SDL_RWops* grown = engine::sdl::openFileStream(dir.file("track.ogg"), 20000, problem);
@@ -92,6 +94,7 @@ TEST(FileStreamTest, AFileCutShortOrGrownKeepsToWhatItStillHolds) {
   dir.write("track.ogg", std::string(8000, 'b'));  // rewritten in place, longer
   EXPECT_EQ(SDL_RWsize(grown), 3000);
   EXPECT_EQ(rest(grown, 1000), std::string(3000, 'b'));
+  EXPECT_FALSE(engine::sdl::fileStreamCutShort(grown));
   SDL_RWclose(grown);
 }
 
