@@ -1,5 +1,6 @@
 #include "engine/asset_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,9 +41,27 @@ bool readInto(const std::string& path, std::size_t max_bytes, bool whole, FileLi
   for (;;) {
     if (done == out.size()) {
       if (done >= wanted) break;
+      // All that fstat reported is read: a small read on the side tells the end of the file
+      // from a file that grew since, so that a file read to its end keeps a buffer of its
+      // own size rather than one grown for more.
+      char probe[4096];
+      const std::size_t room = std::min(sizeof probe, wanted - done);
+      const ssize_t more = ::read(fd, probe, room);
+      if (more < 0 && errno == EINTR) continue;
+      if (more < 0) {
+        problem = std::string("cannot be read: ") + std::strerror(errno);
+        ::close(fd);
+        out.clear();
+        return false;
+      }
+      if (more == 0) break;
       // The file grew since fstat (or reported no size): read on in steps.
       const std::size_t step = 64 * 1024;
       out.resize(wanted - done < step ? wanted : done + step);
+      std::memcpy(reinterpret_cast<char*>(out.data()) + done, probe,
+                  static_cast<std::size_t>(more));
+      done += static_cast<std::size_t>(more);
+      continue;
     }
     const ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,6 +100,22 @@ TEST(AssetFile, ExactLimitFitsAndAHeadReadStopsAtItsLimit) {
   EXPECT_EQ(head, std::vector<std::uint8_t>(16, 'x'));
   EXPECT_FALSE(engine::readRegularFileHead(files.dir.file("pipe"), 16, head, problem));
   EXPECT_FALSE(files.pipe.rescued());
+}
+
+// A file read to its end keeps a buffer of its own size, not one grown to look for more
+// (a font of megabytes would otherwise hold twice its size), and its bytes are all there.
+TEST(AssetFile, AFileReadWholeKeepsABufferOfItsOwnSize) {
+  TempDir dir;
+  std::string bytes(300 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 251);
+  dir.write("face.ttf", bytes);
+  std::vector<std::uint8_t> read;
+  std::string problem;
+  ASSERT_TRUE(engine::readRegularFile(dir.file("face.ttf"), 8 << 20, read, problem)) << problem;
+  ASSERT_EQ(read.size(), bytes.size());
+  EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin(),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+  EXPECT_LT(read.capacity(), bytes.size() + 4096);
 }
 
 // Every engine reader of asset files meets a pipe, a folder and an endless device with a
