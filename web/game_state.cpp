@@ -58,6 +58,11 @@ void writeHost(JsonWriter& json, const HostStatus& host) {
   json.key("held_input").value(host.held_input);
   json.key("frames").value(static_cast<double>(host.frames));
   json.key("asleep").value(host.asleep);
+  json.key("canvas").beginObject();
+  json.key("preserved").value(host.canvas_preserved);
+  json.key("damage_only_frames").value(static_cast<double>(host.damage_only_frames));
+  json.key("whole_frames").value(static_cast<double>(host.whole_frames));
+  json.endObject();
   json.key("timings").beginObject();
   json.key("runtime_ms").value(host.runtime_ms);
   json.key("store_ready_ms").value(host.store_ready_ms);

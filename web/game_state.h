@@ -22,6 +22,9 @@ struct HostStatus {
   long frames = 0;           // animation frames the page has run, also before the launch
   bool asleep = false;       // no animation frames are asked for until something is due
   bool audio_output_running = true;  // false while the audio output is suspended
+  bool canvas_preserved = false;     // the canvas keeps its drawing buffer between frames
+  long damage_only_frames = 0;       // frames drawn, only their damage over the last one
+  long whole_frames = 0;             // frames drawn whole
   double runtime_ms = -1;            // page clock when the program started (-1: not yet)
   double store_ready_ms = -1;        // page clock when the store's first load finished
   double first_frame_ms = -1;        // page clock after the game's first frame was drawn

@@ -5,9 +5,10 @@
 // game over, keeps the store in IndexedDB, and answers the page's state hook. While nothing
 // is due it asks for no animation frames: a timeout wakes it when the game's next change is
 // due, an input event or a change of the page's state at once; and while nothing can be
-// heard the audio output is suspended. Input waits until the page has written the pack's
-// later part (the pictures of the screens after the title) into the file system: any tap may
-// open a screen that draws them.
+// heard the audio output is suspended. The canvas keeps its drawing buffer between frames, so
+// a frame draws only what changed; one after the buffer may have lost its pixels is whole. Input
+// waits until the page has written the pack's later part (the pictures of the screens after the
+// title) into the file system: any tap may open a screen that draws them.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <emscripten.h>
@@ -32,6 +33,7 @@
 #include "web/audio_output.h"
 #include "web/browser_input.h"
 #include "web/browser_store.h"
+#include "web/canvas_output.h"
 #include "web/frame_stats.h"
 #include "web/game_state.h"
 #include "web/mixing_rate.h"
@@ -68,6 +70,10 @@ struct Host {
   long wake_timeout = 0;
   double idle_seconds = 0;
   std::vector<SDL_Event> held_input;
+  // The director's frames handed to the renderer, as last seen.
+  std::uint64_t frames_drawn = 0;
+  // Drawn frames to pass before the next damage check (web_check_damage); -1: none asked.
+  long check_after_drawn = -1;
 };
 Host host;
 
@@ -177,6 +183,30 @@ void launch() {
   }
 }
 
+// The frame just drawn, read back, against the same frame drawn whole over it.
+void checkDamage() {
+  engine::sdl::SdlRenderer& renderer = host.backend->renderer();
+  const bool damage_only = renderer.damageOnlyLastFrame();
+  const double damaged_area = static_cast<double>(renderer.damagedArea());
+  web::keepCanvasPixels();
+  renderer.drawWholeNext();
+  renderer.render(engine::director().buildRenderList(), engine::director().winSize());
+  web::compareCanvasWithKept(damage_only, damaged_area);
+}
+
+// Counts the frame drawn, if one was, by how it was drawn.
+void countDrawnFrame() {
+  const std::uint64_t drawn = engine::director().framesDrawn();
+  if (drawn == host.frames_drawn) return;
+  host.frames_drawn = drawn;
+  if (host.backend->renderer().damageOnlyLastFrame()) {
+    ++host.status.damage_only_frames;
+  } else {
+    ++host.status.whole_frames;
+  }
+  if (host.check_after_drawn >= 0 && host.check_after_drawn-- == 0) checkDamage();
+}
+
 void frame() {
   ++host.status.frames;
   SDL_Event event;
@@ -205,6 +235,12 @@ void frame() {
     }
   }
 
+  // The drawing buffer may hold something else than the last frame: this one is whole.
+  if (host.status.canvas_preserved && web::canvasOutputChanged()) {
+    host.backend->renderer().drawWholeNext();
+    engine::director().requestRedraw();
+  }
+
   const double start = emscripten_get_now();
   const double interval = host.last_frame_ms < 0 ? 0 : start - host.last_frame_ms;
   engine::director().frame(hosts::frameStep(interval / 1000.0, host.idle_seconds));
@@ -213,6 +249,7 @@ void frame() {
   if (host.last_frame_ms >= 0) host.stats.add(end - start, interval);
   host.last_frame_ms = start;
   if (host.status.first_frame_ms < 0) host.status.first_frame_ms = end;
+  countDrawnFrame();
   updateAudioOutput();
   sleepUntilDue(start);
 }
@@ -248,6 +285,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_later_files_arrived() {
   wake();
 }
 
+// The page: the canvas's WebGL context was lost or restored, or its size was set; the next
+// frame is drawn whole.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_canvas_changed() {
+  wake();
+}
+
+// Tests: once `after_drawn_frames` more frames have been drawn, the next one drawn is read
+// back and drawn whole over itself, and the two are compared (Module.hoDamageChecks).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_check_damage(int after_drawn_frames) {
+  host.check_after_drawn = after_drawn_frames < 0 ? 0 : after_drawn_frames;
+  wake();
+}
+
 int main() {
   host.status.runtime_ms = emscripten_get_now();
   SDL_SetMainReady();
@@ -264,10 +314,19 @@ int main() {
   // Decoded when the device opens, so that the first tap sounds at once.
   options.effects = screens::packFileNames(screens::PackFileKind::Effect);
   std::string error;
+  web::preserveCanvasDrawing();
   host.backend = engine::sdl::SdlBackend::create(options, error);
   if (host.backend == nullptr) {
     std::fprintf(stderr, "web: cannot draw on the page: %s\n", error.c_str());
     return 1;
+  }
+  host.status.canvas_preserved = web::canvasPreservesDrawing();
+  web::canvasOutputChanged();  // the canvas as SDL left it is the one drawn on
+  if (host.status.canvas_preserved) {
+    host.backend->renderer().setPreservedOutput(true);
+  } else {
+    std::fprintf(stderr,
+                 "web: the canvas does not keep its drawing buffer; every frame is drawn whole\n");
   }
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
   EmscriptenVisibilityChangeEvent visibility;

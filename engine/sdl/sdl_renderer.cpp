@@ -62,6 +62,11 @@ void SdlRenderer::setDamageRepaint(bool on) {
   forgetOutput();
 }
 
+void SdlRenderer::setPreservedOutput(bool on) {
+  preserved_output_ = on;
+  forgetOutput();
+}
+
 void SdlRenderer::setSoftwareTarget(SDL_Surface* surface, SDL_Window* window) {
   software_surface_ = surface;
   software_window_ = window;
@@ -112,18 +117,34 @@ void SdlRenderer::render(const RenderList& list, Size window) {
   const std::uint64_t frame = list.frame();
   const std::vector<RenderItem>& items = list.items();
   SDL_Surface* target = damage_repaint_ ? softwareTarget() : nullptr;
+  // A GPU output that keeps its pixels: only the size identifies it.
+  const bool preserved = damage_repaint_ && target == nullptr && preserved_output_;
+  SDL_Rect output{};
+  if (target != nullptr) {
+    output = {0, 0, target->w, target->h};
+  } else if (preserved && SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0) {
+    output = {};
+  }
+  const bool tracked = target != nullptr || (preserved && output.w > 0 && output.h > 0);
   const bool clipped = area_.w > 0 && area_.h > 0;
   draw_clip_ = clipped ? area_ : SDL_Rect{0, 0, 1 << 30, 1 << 30};
-  if (target != nullptr) {
+  if (tracked) {
     // The last frame's items are on this very output, laid out as they were: only what
     // changed is drawn again, every item clipped to it.
-    const bool follows = drawn_valid_ && output_.sameAs(target) && drawn_window_ == window &&
-                         SDL_RectEquals(&drawn_area_, &area_) && blitsInto(target->format->format);
-    recordItems(list, map, target);
-    output_ = OutputShape::of(target);
+    const bool same_output = target != nullptr
+                                 ? output_.sameAs(target) && blitsInto(target->format->format)
+                                 : SDL_RectEquals(&preserved_size_, &output) == SDL_TRUE;
+    const bool follows = drawn_valid_ && same_output && drawn_window_ == window &&
+                         SDL_RectEquals(&drawn_area_, &area_);
+    recordItems(list, map, output);
+    if (target != nullptr) {
+      output_ = OutputShape::of(target);
+    } else {
+      preserved_size_ = output;
+    }
     drawn_window_ = window;
     drawn_area_ = area_;
-    if (follows && drawDamage(list, map, target)) {
+    if (follows && drawDamage(list, map, output, target)) {
       finishFrame(true, true, frame);
       return;
     }
@@ -139,7 +160,7 @@ void SdlRenderer::render(const RenderList& list, Size window) {
   if (clipped) SDL_RenderSetClipRect(renderer_, &area_);
   for (const RenderItem& item : items) drawItem(item, map, frame);
   if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
-  finishFrame(target != nullptr, false, frame);
+  finishFrame(tracked, false, frame);
 }
 
 void SdlRenderer::finishFrame(bool output_known, bool damage_only, std::uint64_t frame) {
@@ -176,31 +197,36 @@ void SdlRenderer::releaseCopy() {
   settled_frames_ = 0;
 }
 
-void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target) {
+void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, const SDL_Rect& output) {
   std::swap(drawn_before_, drawn_);
   drawn_.resize(list.size());
   for (std::size_t i = 0; i < list.size(); ++i)
-    drawn_[i] = DrawnItem(list.itemHash(i), coverage(list.items()[i], map, target));
+    drawn_[i] = DrawnItem(list.itemHash(i), coverage(list.items()[i], map, output));
 }
 
-bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target) {
-  SDL_Rect bounds{0, 0, target->w, target->h};
+bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const SDL_Rect& output,
+                             SDL_Surface* target) {
+  SDL_Rect bounds = output;
   if (area_.w > 0 && area_.h > 0 && !SDL_IntersectRect(&area_, &bounds, &bounds)) return false;
   const std::vector<RenderItem>& items = list.items();
-  // Rotated pictures and text go through SDL's rotating copy, whose clipped pixels are not
-  // known to be the whole draw's.
-  std::vector<bool> clips_exactly(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i)
-    clips_exactly[i] = items[i].kind == RenderItem::Kind::Fill || items[i].rotation == 0;
+  // On the software renderer, rotated pictures and text go through SDL's rotating copy,
+  // whose clipped pixels are not known to be the whole draw's; a GPU's scissor is exact.
+  std::vector<bool> clips_exactly(items.size(), true);
+  if (target != nullptr) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      clips_exactly[i] = items[i].kind == RenderItem::Kind::Fill || items[i].rotation == 0;
+  }
   damage_.compute(drawn_before_, drawn_, clips_exactly, bounds);
   // Most of the output damaged, or in many pieces: drawing it whole costs no more.
   constexpr std::size_t kMostRects = 64;
   if (damage_.rects().size() > kMostRects ||
       damage_.area() * 2 > static_cast<std::int64_t>(bounds.w) * bounds.h)
     return false;
-  std::size_t resume = copy_.resumeFrom(drawn_);
+  // The copy behind is the software renderer's: a GPU redraws the region's items instead.
+  std::size_t resume = target != nullptr ? copy_.resumeFrom(drawn_) : CopyBehind::kNone;
   if (resume == CopyBehind::kNone) copy_.release();
-  const CopyPlan plan = planCopy(clips_exactly, bounds, resume != CopyBehind::kNone);
+  const CopyPlan plan =
+      target != nullptr ? planCopy(clips_exactly, bounds, resume != CopyBehind::kNone) : CopyPlan{};
   std::vector<DrawnItem>().swap(drawn_before_);  // used: its memory goes before the drawing
   const std::uint64_t frame = list.frame();
   // Draws the items from `first` on that meet `rect`, clipped to it; from black, as a frame
@@ -214,8 +240,9 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, SDL_Sur
       const SDL_Rect coverage = drawn_[lowest].coverage();
       if (SDL_HasIntersection(&coverage, &rect)) break;
     }
-    if (first == 0 &&
-        (lowest == items.size() || !coversOpaquely(items[lowest], map, rect, frame))) {
+    // The opaque-cover test follows the exact blit's pixels, which a GPU does not draw with.
+    if (first == 0 && (target == nullptr || lowest == items.size() ||
+                       !coversOpaquely(items[lowest], map, rect, frame))) {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &rect);
@@ -331,7 +358,7 @@ void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint
 }
 
 SDL_Rect SdlRenderer::coverage(const RenderItem& item, const Mapping& map,
-                               SDL_Surface* target) const {
+                               const SDL_Rect& output) const {
   SDL_RendererFlip flip;
   SDL_FRect bounds = map.destination(item, flip);
   if (item.rotation != 0) {
@@ -339,13 +366,12 @@ SDL_Rect SdlRenderer::coverage(const RenderItem& item, const Mapping& map,
     bounds = {bounds.x + bounds.w / 2 - radius, bounds.y + bounds.h / 2 - radius, 2 * radius,
               2 * radius};
   }
-  const float width = static_cast<float>(target->w), height = static_cast<float>(target->h);
+  const float width = static_cast<float>(output.w), height = static_cast<float>(output.h);
   // Two pixels more on every side than SDL's rounding of a quad's corners can reach; a
   // rectangle that is not a number counts as all of the output.
   float left = std::floor(bounds.x) - 2, top = std::floor(bounds.y) - 2;
   float right = std::ceil(bounds.x + bounds.w) + 2, bottom = std::ceil(bounds.y + bounds.h) + 2;
-  if (!(left == left && top == top && right == right && bottom == bottom))
-    return {0, 0, target->w, target->h};
+  if (!(left == left && top == top && right == right && bottom == bottom)) return output;
   left = std::clamp(left, 0.0f, width);
   right = std::clamp(right, 0.0f, width);
   top = std::clamp(top, 0.0f, height);

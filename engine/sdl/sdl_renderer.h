@@ -62,6 +62,14 @@ class SdlRenderer : public Renderer {
   void setDamageRepaint(bool on);
   // True when the last frame drew only its damage since the frame before.
   bool damageOnlyLastFrame() const { return damage_only_last_frame_; }
+  // The pixels the last damage-only frame drew again.
+  std::int64_t damagedArea() const { return damage_only_last_frame_ ? damage_.area() : 0; }
+  // On: the output of a renderer other than the software one keeps what was drawn on it
+  // until drawn over, so a frame following another on it draws only its damage.
+  void setPreservedOutput(bool on);
+  // The next frame is drawn whole: for an output whose pixels may have been lost or
+  // changed by someone else.
+  void drawWholeNext() { forgetOutput(); }
   // The next frame goes to the window whole, drawn again or not: for a window uncovered or
   // shown again, whose pixels the system may have lost.
   void presentWholeNext() { present_whole_ = true; }
@@ -106,15 +114,18 @@ class SdlRenderer : public Renderer {
   };
   Mapping mapping(Size window) const;
   SDL_Surface* softwareTarget() const;
-  // The output pixels an item can touch (with a margin for SDL's rounding), in `target`.
-  SDL_Rect coverage(const RenderItem& item, const Mapping& map, SDL_Surface* target) const;
+  // The output pixels an item can touch (with a margin for SDL's rounding), in `output`
+  // (the output's whole rectangle).
+  SDL_Rect coverage(const RenderItem& item, const Mapping& map, const SDL_Rect& output) const;
   // Stamps the textures of an item left standing on the output as drawn.
   void keepTextures(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   // Records this frame's items as DrawnItems, keeping the last frame's.
-  void recordItems(const RenderList& list, const Mapping& map, SDL_Surface* target);
+  void recordItems(const RenderList& list, const Mapping& map, const SDL_Rect& output);
   // Draws only the damage since the last frame, every item clipped to it; false (nothing
-  // drawn) when the damage is most of the output.
-  bool drawDamage(const RenderList& list, const Mapping& map, SDL_Surface* target);
+  // drawn) when the damage is most of the output. `target`: the software renderer's
+  // surface, or null for a preserved output, whose every draw clips exactly.
+  bool drawDamage(const RenderList& list, const Mapping& map, const SDL_Rect& output,
+                  SDL_Surface* target);
   // A copy of the output to take this frame: its rectangle, and how many of the items
   // meeting it it stands for (0: none).
   struct CopyPlan {
@@ -163,8 +174,11 @@ class SdlRenderer : public Renderer {
   SDL_Window* software_window_ = nullptr;
   SdlTextureCache textures_;
   bool damage_repaint_ = true;
-  // The surface, frame size and presentation the last frame was drawn with.
+  bool preserved_output_ = false;
+  // The surface (or a preserved output's size), frame size and presentation the last frame
+  // was drawn with.
   OutputShape output_;
+  SDL_Rect preserved_size_{};
   Size drawn_window_;
   SDL_Rect drawn_area_{};
   // The items of this frame and of the last, as drawn; the last's are what the output
