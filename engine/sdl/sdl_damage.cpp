@@ -83,6 +83,33 @@ void Damage::add(SDL_Rect rect) {
   rects_.push_back(rect);
 }
 
+void Damage::keepAtMost(std::size_t most) {
+  most = std::max<std::size_t>(most, 1);
+  const auto area = [](const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; };
+  while (rects_.size() > most) {
+    // The two whose box adds the least area beside theirs become that box.
+    std::size_t best_a = 0, best_b = 1;
+    std::int64_t best_growth = -1;
+    for (std::size_t a = 0; a < rects_.size(); ++a) {
+      for (std::size_t b = a + 1; b < rects_.size(); ++b) {
+        SDL_Rect box;
+        SDL_UnionRect(&rects_[a], &rects_[b], &box);
+        const std::int64_t growth = area(box) - area(rects_[a]) - area(rects_[b]);
+        if (best_growth < 0 || growth < best_growth) {
+          best_growth = growth;
+          best_a = a;
+          best_b = b;
+        }
+      }
+    }
+    SDL_Rect box;
+    SDL_UnionRect(&rects_[best_a], &rects_[best_b], &box);
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_b));
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_a));
+    add(box);  // merged with any other it now overlaps
+  }
+}
+
 std::int64_t Damage::area() const {
   std::int64_t total = 0;
   for (const SDL_Rect& r : rects_) total += static_cast<std::int64_t>(r.w) * r.h;

@@ -33,6 +33,9 @@ class Damage {
   // whole draw there. `bounds`: the part of the output drawn to.
   void compute(std::span<const DrawnItem> before, std::span<const DrawnItem> now,
                const std::vector<bool>& clips_exactly, const SDL_Rect& bounds);
+  // Keeps at most `most` rectangles, joining the two whose box adds the least area until
+  // so: each is then drawn over from behind once.
+  void keepAtMost(std::size_t most);
   const std::vector<SDL_Rect>& rects() const { return rects_; }
   std::int64_t area() const;
 

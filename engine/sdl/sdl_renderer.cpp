@@ -217,6 +217,11 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
       clips_exactly[i] = items[i].kind == RenderItem::Kind::Fill || items[i].rotation == 0;
   }
   damage_.compute(drawn_before_, drawn_, clips_exactly, bounds);
+  // A GPU draws every item meeting a scissor whole and throws away what falls outside it:
+  // many small rectangles, each drawn over with the pictures behind, cost more than a few
+  // larger ones (or the whole frame).
+  constexpr std::size_t kMostGpuRects = 4;
+  if (target == nullptr) damage_.keepAtMost(kMostGpuRects);
   // Most of the output damaged, or in many pieces: drawing it whole costs no more.
   constexpr std::size_t kMostRects = 64;
   if (damage_.rects().size() > kMostRects ||

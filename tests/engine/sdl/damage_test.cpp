@@ -1,6 +1,7 @@
 // The damage between two frames: what unmatched items covered, matched in order (an item
 // moved, gone, new, or drawn in another order), widened over unchanged items that cannot be
-// drawn in part, kept as disjoint rectangles inside the drawn part of the output.
+// drawn in part, kept as disjoint rectangles inside the drawn part of the output, and cut
+// down to a few rectangles by joining the nearest.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -122,6 +123,38 @@ TEST(DamageTest, MergesOverlapsAndWidensOverPicturesDrawnWhole) {
     SDL_Rect in_bounds;
     ASSERT_TRUE(SDL_IntersectRect(&r, &kBounds, &in_bounds));
     EXPECT_TRUE(SDL_RectEquals(&r, &in_bounds));
+  }
+}
+
+// Far-apart pairs of new items, cut down to two and to one rectangle: each pair is joined
+// with its near partner, not across the output; what was damaged stays damaged, disjoint.
+TEST(DamageTest, KeepsAFewRectanglesByJoiningTheNearest) {
+  const std::vector<DrawnItem> now{item(1, {10, 10, 10, 10}), item(2, {350, 250, 10, 10}),
+                                   item(3, {25, 10, 10, 10}), item(4, {370, 250, 10, 10})};
+  // A box joined from the top pair reaches a third rectangle: the two merge as well.
+  const std::vector<DrawnItem> bridged{item(5, {10, 100, 10, 10}), item(6, {30, 100, 10, 10}),
+                                       item(7, {22, 90, 6, 30}), item(8, {300, 10, 10, 10})};
+  struct Case {
+    const char* what;
+    std::vector<DrawnItem> now;
+    std::size_t most;
+    std::size_t rects;
+    std::int64_t area;  // the damage's area at most
+  };
+  const Case cases[] = {
+      {"two pairs to two", now, 2, 2, 25 * 10 + 30 * 10},
+      {"two pairs to one", now, 1, 1, 370 * 250},
+      {"as many as kept", now, 4, 4, 4 * 100},
+      {"bridged to two", bridged, 3, 2, 30 * 30 + 100},
+  };
+  for (const Case& c : cases) {
+    Damage damage;
+    damage.compute({}, c.now, std::vector<bool>(c.now.size(), true), kBounds);
+    damage.keepAtMost(c.most);
+    EXPECT_EQ(damage.rects().size(), c.rects) << c.what;
+    EXPECT_LE(damage.area(), c.area) << c.what;
+    EXPECT_TRUE(disjoint(damage.rects())) << c.what;
+    for (const DrawnItem& d : c.now) EXPECT_TRUE(covered(damage.rects(), d.coverage())) << c.what;
   }
 }
 
