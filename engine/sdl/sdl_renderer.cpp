@@ -295,15 +295,16 @@ SdlRenderer::CopyPlan SdlRenderer::planCopy(const std::vector<bool>& clips_exact
   const SDL_Rect largest =
       *std::max_element(rects.begin(), rects.end(),
                         [&](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
+  constexpr int kSettled = 2;  // frames the damage must keep inside the region
   if (region_.w > 0 && rectContains(region_, largest)) {
-    ++settled_frames_;
+    settled_frames_ = std::min(settled_frames_ + 1, kSettled);
   } else {
     SDL_Rect grown = largest;
     if (region_.w > 0) SDL_UnionRect(&region_, &largest, &grown);
     region_ = area(grown) <= most ? grown : largest;
     settled_frames_ = 0;
   }
-  if (settled_frames_ < 2 || area(region_) > most) return {};
+  if (settled_frames_ < kSettled || area(region_) > most) return {};
   // Drawn clipped to the region, every item that cannot be drawn in part lies wholly in or
   // out of it.
   for (std::size_t i = 0; i < drawn_.size(); ++i) {
