@@ -37,6 +37,12 @@ bool readInto(const std::string& path, std::size_t max_bytes, bool whole, FileLi
   // One byte past the limit tells a file that is too long from one that fits exactly.
   const std::size_t wanted = whole ? max_bytes + 1 : max_bytes;
   out.resize(size < wanted ? static_cast<std::size_t>(size) : wanted);
+  const auto readFailed = [&] {
+    problem = std::string("cannot be read: ") + std::strerror(errno);
+    ::close(fd);
+    out.clear();
+    return false;
+  };
   std::size_t done = 0;
   for (;;) {
     if (done == out.size()) {
@@ -48,12 +54,7 @@ bool readInto(const std::string& path, std::size_t max_bytes, bool whole, FileLi
       const std::size_t room = std::min(sizeof probe, wanted - done);
       const ssize_t more = ::read(fd, probe, room);
       if (more < 0 && errno == EINTR) continue;
-      if (more < 0) {
-        problem = std::string("cannot be read: ") + std::strerror(errno);
-        ::close(fd);
-        out.clear();
-        return false;
-      }
+      if (more < 0) return readFailed();
       if (more == 0) break;
       // The file grew since fstat (or reported no size): read on in steps.
       const std::size_t step = 64 * 1024;
@@ -65,12 +66,7 @@ bool readInto(const std::string& path, std::size_t max_bytes, bool whole, FileLi
     }
     const ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = std::string("cannot be read: ") + std::strerror(errno);
-      ::close(fd);
-      out.clear();
-      return false;
-    }
+    if (n < 0) return readFailed();
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
