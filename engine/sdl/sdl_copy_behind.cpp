@@ -4,15 +4,6 @@
 
 namespace engine::sdl {
 
-bool sameDrawnItem(const DrawnItem& a, const DrawnItem& b) {
-  return a.hash == b.hash && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-bool rectContains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
 std::size_t CopyBehind::resumeFrom(std::span<const DrawnItem> items) const {
   if (!held()) return kNone;
   std::size_t matched = 0;
@@ -20,7 +11,7 @@ std::size_t CopyBehind::resumeFrom(std::span<const DrawnItem> items) const {
     const SDL_Rect coverage = items[i].coverage();
     if (!SDL_HasIntersection(&coverage, &rect_)) continue;
     if (matched == behind_.size()) return i;
-    if (!sameDrawnItem(items[i], behind_[matched])) return kNone;
+    if (items[i] != behind_[matched]) return kNone;
     ++matched;
   }
   return matched == behind_.size() ? items.size() : kNone;

@@ -42,10 +42,4 @@ class CopyBehind {
   std::vector<std::uint8_t> pixels_;
 };
 
-// True when `a` and `b` are the same item at the same place.
-bool sameDrawnItem(const DrawnItem& a, const DrawnItem& b);
-
-// True when `inner` lies wholly in `outer`.
-bool rectContains(const SDL_Rect& outer, const SDL_Rect& inner);
-
 }  // namespace engine::sdl

@@ -5,14 +5,10 @@
 
 namespace engine::sdl {
 
-namespace {
-
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+bool rectContains(const SDL_Rect& outer, const SDL_Rect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
          inner.y + inner.h <= outer.y + outer.h;
 }
-
-}  // namespace
 
 DrawnItem::DrawnItem(std::uint64_t item_hash, const SDL_Rect& coverage) : hash(item_hash) {
   const auto narrow = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 32767)); };
@@ -58,7 +54,7 @@ void Damage::compute(std::span<const DrawnItem> before, std::span<const DrawnIte
       const SDL_Rect coverage = now[j].coverage();
       if (!SDL_IntersectRect(&coverage, &bounds_, &cover)) continue;
       const bool partly = std::any_of(rects_.begin(), rects_.end(), [&](const SDL_Rect& r) {
-        return SDL_HasIntersection(&r, &cover) && !contains(r, cover);
+        return SDL_HasIntersection(&r, &cover) && !rectContains(r, cover);
       });
       if (partly) {
         add(cover);
@@ -85,7 +81,6 @@ void Damage::add(SDL_Rect rect) {
 
 void Damage::keepAtMost(std::size_t most) {
   most = std::max<std::size_t>(most, 1);
-  const auto area = [](const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; };
   while (rects_.size() > most) {
     // The two whose box adds the least area beside theirs become that box.
     std::size_t best_a = 0, best_b = 1;
@@ -94,7 +89,7 @@ void Damage::keepAtMost(std::size_t most) {
       for (std::size_t b = a + 1; b < rects_.size(); ++b) {
         SDL_Rect box;
         SDL_UnionRect(&rects_[a], &rects_[b], &box);
-        const std::int64_t growth = area(box) - area(rects_[a]) - area(rects_[b]);
+        const std::int64_t growth = rectArea(box) - rectArea(rects_[a]) - rectArea(rects_[b]);
         if (best_growth < 0 || growth < best_growth) {
           best_growth = growth;
           best_a = a;
@@ -112,7 +107,7 @@ void Damage::keepAtMost(std::size_t most) {
 
 std::int64_t Damage::area() const {
   std::int64_t total = 0;
-  for (const SDL_Rect& r : rects_) total += static_cast<std::int64_t>(r.w) * r.h;
+  for (const SDL_Rect& r : rects_) total += rectArea(r);
   return total;
 }
 

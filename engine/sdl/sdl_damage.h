@@ -18,7 +18,16 @@ struct DrawnItem {
   DrawnItem() = default;
   DrawnItem(std::uint64_t item_hash, const SDL_Rect& coverage);
   SDL_Rect coverage() const { return {x, y, w, h}; }
+  // The same item at the same place.
+  bool operator==(const DrawnItem&) const = default;
 };
+
+// True when `inner` lies wholly in `outer`.
+bool rectContains(const SDL_Rect& outer, const SDL_Rect& inner);
+// A rectangle's pixels.
+inline std::int64_t rectArea(const SDL_Rect& r) {
+  return static_cast<std::int64_t>(r.w) * r.h;
+}
 
 // Where the output must be drawn again when a frame follows another on the same output:
 // the items of the two frames are matched in order, equal to equal, and what an

@@ -224,9 +224,7 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
   if (target == nullptr) damage_.keepAtMost(kMostGpuRects);
   // Most of the output damaged, or in many pieces: drawing it whole costs no more.
   constexpr std::size_t kMostRects = 64;
-  if (damage_.rects().size() > kMostRects ||
-      damage_.area() * 2 > static_cast<std::int64_t>(bounds.w) * bounds.h)
-    return false;
+  if (damage_.rects().size() > kMostRects || damage_.area() * 2 > rectArea(bounds)) return false;
   // The copy behind is the software renderer's: a GPU redraws the region's items instead.
   std::size_t resume = target != nullptr ? copy_.resumeFrom(drawn_) : CopyBehind::kNone;
   if (resume == CopyBehind::kNone) copy_.release();
@@ -287,24 +285,23 @@ SdlRenderer::CopyPlan SdlRenderer::planCopy(const std::vector<bool>& clips_exact
                                             const SDL_Rect& bounds, bool copy_stands) {
   const std::vector<SDL_Rect>& rects = damage_.rects();
   if (rects.empty()) return {};  // nothing drawn: the copy stands as it is
-  const auto area = [](const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; };
   // Small enough that taking it now and then costs little.
-  const std::int64_t most = area(bounds) / 16;
+  const std::int64_t most = rectArea(bounds) / 16;
   // The largest damaged rectangle is where the damage keeps falling (a pulsing button);
   // the others are small moving pieces, drawn as they are.
-  const SDL_Rect largest =
-      *std::max_element(rects.begin(), rects.end(),
-                        [&](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
+  const SDL_Rect largest = *std::max_element(
+      rects.begin(), rects.end(),
+      [&](const SDL_Rect& a, const SDL_Rect& b) { return rectArea(a) < rectArea(b); });
   constexpr int kSettled = 2;  // frames the damage must keep inside the region
   if (region_.w > 0 && rectContains(region_, largest)) {
     settled_frames_ = std::min(settled_frames_ + 1, kSettled);
   } else {
     SDL_Rect grown = largest;
     if (region_.w > 0) SDL_UnionRect(&region_, &largest, &grown);
-    region_ = area(grown) <= most ? grown : largest;
+    region_ = rectArea(grown) <= most ? grown : largest;
     settled_frames_ = 0;
   }
-  if (settled_frames_ < kSettled || area(region_) > most) return {};
+  if (settled_frames_ < kSettled || rectArea(region_) > most) return {};
   // Drawn clipped to the region, every item that cannot be drawn in part lies wholly in or
   // out of it.
   for (std::size_t i = 0; i < drawn_.size(); ++i) {
@@ -316,17 +313,15 @@ SdlRenderer::CopyPlan SdlRenderer::planCopy(const std::vector<bool>& clips_exact
     if (!SDL_RectEquals(&inside, &cover)) return {};
   }
   // The leading items meeting the region that stayed as they were since the last frame.
+  const auto meets = [&](const DrawnItem& item) {
+    const SDL_Rect coverage = item.coverage();
+    return SDL_HasIntersection(&coverage, &region_) == SDL_TRUE;
+  };
   std::size_t lead = 0;
   for (std::size_t i = 0, j = 0;; ++i, ++j) {
-    const auto meets = [&](const DrawnItem& item) {
-      const SDL_Rect coverage = item.coverage();
-      return SDL_HasIntersection(&coverage, &region_) == SDL_TRUE;
-    };
     while (i < drawn_.size() && !meets(drawn_[i])) ++i;
     while (j < drawn_before_.size() && !meets(drawn_before_[j])) ++j;
-    if (i == drawn_.size() || j == drawn_before_.size() ||
-        !sameDrawnItem(drawn_[i], drawn_before_[j]))
-      break;
+    if (i == drawn_.size() || j == drawn_before_.size() || drawn_[i] != drawn_before_[j]) break;
     ++lead;
   }
   if (lead == 0) return {};

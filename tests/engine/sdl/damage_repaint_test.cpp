@@ -48,15 +48,21 @@ class DamageRepaintTest : public ::testing::TestWithParam<Presentation> {
     cached_ = sdl_tests::installOffscreen(output_, HO_DEFAULT_ASSET_DIR, log_, error);
     ASSERT_NE(cached_, nullptr) << error;
     engine::director().setWindowSize(kFrame);
-    engine::sdl::SdlBackend::Options options;
-    options.size = output_;
-    options.asset_root = HO_DEFAULT_ASSET_DIR;
-    options.audio = false;
-    whole_ = engine::sdl::SdlBackend::create(options, error);
+    whole_ = wholeDrawing(output_, error);
     ASSERT_NE(whole_, nullptr) << error;
-    whole_->renderer().setDamageRepaint(false);
     for (engine::sdl::SdlBackend* b : {cached_.get(), whole_.get()})
       b->renderer().setPresentation(area_);
+  }
+  // An offscreen output of `size` that draws every frame whole, to compare with.
+  static std::unique_ptr<engine::sdl::SdlBackend> wholeDrawing(engine::Size size,
+                                                               std::string& error) {
+    engine::sdl::SdlBackend::Options options;
+    options.size = size;
+    options.asset_root = HO_DEFAULT_ASSET_DIR;
+    options.audio = false;
+    auto backend = engine::sdl::SdlBackend::create(options, error);
+    if (backend != nullptr) backend->renderer().setDamageRepaint(false);
+    return backend;
   }
   void TearDown() override {
     engine::shutdown();
@@ -296,13 +302,8 @@ TEST_P(DamageRepaintTest, AResizedWindowIsDrawnWhole) {
   while (SDL_PollEvent(&event)) {
   }
   whole_.reset();
-  engine::sdl::SdlBackend::Options whole_options;
-  whole_options.size = smaller;
-  whole_options.asset_root = HO_DEFAULT_ASSET_DIR;
-  whole_options.audio = false;
-  whole_ = engine::sdl::SdlBackend::create(whole_options, error);
+  whole_ = wholeDrawing(smaller, error);
   ASSERT_NE(whole_, nullptr) << error;
-  whole_->renderer().setDamageRepaint(false);
   const SDL_Rect inside{0, 0, static_cast<int>(smaller.width), static_cast<int>(smaller.height)};
   for (engine::sdl::SdlRenderer* r : {&renderer, &whole_->renderer()}) r->setPresentation(inside);
   frameMatches("resized");
