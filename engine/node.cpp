@@ -65,16 +65,6 @@ void Node::setOpacity(std::uint8_t opacity) {
   if (parent_ != nullptr && cannotBeSeen() != was_hidden) parent_->markOrderDirty();
 }
 
-bool Node::cannotBeSeen() const {
-  if (!visible_ || scale_x_ == 0 || scale_y_ == 0) return true;
-  return opacity_ == 0 && children_.empty();
-}
-
-Transform Node::localToParent() const {
-  return {scale_x_, scale_y_, position_.x - content_size_.width * scale_x_ * 0.5f,
-          position_.y - content_size_.height * scale_y_ * 0.5f};
-}
-
 Transform Node::nodeToWorld() const {
   Transform t = localToParent();
   for (const Node* p = parent_; p != nullptr; p = p->parent_) t = p->localToParent().then(t);
@@ -128,18 +118,15 @@ bool Node::isScheduled(const TimerKey& key) const {
   return timer_count_ > 0 && installed() && director().scheduler().isScheduled(this, key);
 }
 
-const std::vector<Node*>& Node::drawOrder() const {
-  if (order_dirty_) {
-    draw_order_.clear();
-    for (const auto& child : children_) {
-      if (!child->cannotBeSeen()) draw_order_.push_back(child.get());
-    }
-    std::stable_sort(draw_order_.begin(), draw_order_.end(), [](const Node* a, const Node* b) {
-      return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
-    });
-    order_dirty_ = false;
+void Node::sortDrawOrder() const {
+  draw_order_.clear();
+  for (const auto& child : children_) {
+    if (!child->cannotBeSeen()) draw_order_.push_back(child.get());
   }
-  return draw_order_;
+  std::stable_sort(draw_order_.begin(), draw_order_.end(), [](const Node* a, const Node* b) {
+    return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
+  });
+  order_dirty_ = false;
 }
 
 void Node::visit(RenderList& list, const Transform& parent_world) const {

@@ -144,13 +144,23 @@ class Node {
   // Adds this node's own drawing (not its children's). `world` is nodeToWorld().
   virtual void draw(RenderList& list, const Transform& world) const;
   // True when the node itself draws nothing and has nothing under it that could.
-  bool cannotBeSeen() const;
+  bool cannotBeSeen() const {
+    if (!visible_ || scale_x_ == 0 || scale_y_ == 0) return true;
+    return opacity_ == 0 && children_.empty();
+  }
 
  private:
   void attach(std::unique_ptr<Node> child, int z);
   void markOrderDirty() { order_dirty_ = true; }
-  const std::vector<Node*>& drawOrder() const;
-  Transform localToParent() const;
+  const std::vector<Node*>& drawOrder() const {
+    if (order_dirty_) sortDrawOrder();
+    return draw_order_;
+  }
+  void sortDrawOrder() const;
+  Transform localToParent() const {
+    return {scale_x_, scale_y_, position_.x - content_size_.width * scale_x_ * 0.5f,
+            position_.y - content_size_.height * scale_y_ * 0.5f};
+  }
 
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;

@@ -42,18 +42,11 @@ std::uint64_t textHash(const std::string* text) {
   return h ^ (h >> 32);
 }
 
-}  // namespace
-
-void RenderList::clear() {
-  items_.clear();
-  running_.clear();
-}
-
 // The item's words go into one digest through independent multiplies (a changed field
 // changes the digest), and the digest into the running hash by one bijective step, so two
 // lists that differ in one field of one item always hash differently, and the order of the
 // items counts. Text is read only for text items.
-std::uint64_t RenderList::digest(const RenderItem& item) {
+inline std::uint64_t itemDigest(const RenderItem& item) {
   std::uint64_t digest =
       (static_cast<std::uint64_t>(item.kind) | static_cast<std::uint64_t>(item.opacity) << 8 |
        static_cast<std::uint64_t>(item.color.r) << 16 |
@@ -72,9 +65,20 @@ std::uint64_t RenderList::digest(const RenderItem& item) {
   return digest;
 }
 
-inline std::uint64_t RenderList::step(std::uint64_t hash, const RenderItem& item) {
-  const std::uint64_t h = (hash ^ digest(item)) * kLane[4];
+inline std::uint64_t step(std::uint64_t hash, const RenderItem& item) {
+  const std::uint64_t h = (hash ^ itemDigest(item)) * kLane[4];
   return h ^ (h >> 31);
+}
+
+}  // namespace
+
+void RenderList::clear() {
+  items_.clear();
+  running_.clear();
+}
+
+std::uint64_t RenderList::digest(const RenderItem& item) {
+  return itemDigest(item);
 }
 
 std::uint64_t RenderList::hashOfFirst(std::size_t count) const {

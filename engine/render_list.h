@@ -58,7 +58,6 @@ class RenderList {
 
  private:
   static std::uint64_t digest(const RenderItem& item);
-  static std::uint64_t step(std::uint64_t hash, const RenderItem& item);
 
   std::vector<RenderItem> items_;
   mutable std::vector<std::uint64_t> running_;  // running_[i]: the hash of items 0..i
