@@ -115,6 +115,8 @@ BENCHMARK(BM_IdleLevelSecond)
 // 1920 × 1080 one with the frame scaled into a centred 1440 × 1080 area as full screen shows
 // it; with only the damage drawn (damage_repaint 1) or every item drawn each frame.
 // Arguments: screen (0 title, 1 level select), full screen (0 or 1), damage repaint (0 or 1).
+constexpr double kParticlesSettleSeconds = 10.0;
+
 void BM_MovingScreenSecond(benchmark::State& state) {
   bench_sdl::GameDriver::Setup setup;
   setup.window = true;
@@ -132,6 +134,9 @@ void BM_MovingScreenSecond(benchmark::State& state) {
     driver.tapDesign({760.7f, 309.0f});  // play
     driver.advance(1.2);                 // the fade to level select is over
   }
+  // The particles build up for several seconds after a screen opens: measured from then on,
+  // a row shows what a player who stays on the screen costs, not its first seconds.
+  driver.advance(kParticlesSettleSeconds);
   engine::Director& director = engine::director();
   director.requestRedraw();
   desktop::FramePacer pacer;
