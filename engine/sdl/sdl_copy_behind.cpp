@@ -9,7 +9,7 @@ std::size_t CopyBehind::resumeFrom(std::span<const DrawnItem> items) const {
   std::size_t matched = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const SDL_Rect coverage = items[i].coverage();
-    if (!SDL_HasIntersection(&coverage, &rect_)) continue;
+    if (!rectsMeet(coverage, rect_)) continue;
     if (matched == behind_.size()) return i;
     if (items[i] != behind_[matched]) return kNone;
     ++matched;
@@ -28,7 +28,7 @@ bool CopyBehind::take(SDL_Surface* target, const SDL_Rect& rect, std::span<const
   for (const DrawnItem& item : items) {
     if (behind_.size() == count) break;
     const SDL_Rect coverage = item.coverage();
-    if (SDL_HasIntersection(&coverage, &rect)) behind_.push_back(item);
+    if (rectsMeet(coverage, rect)) behind_.push_back(item);
   }
   if (behind_.size() != count) {
     behind_.clear();

@@ -5,11 +5,6 @@
 
 namespace engine::sdl {
 
-bool rectContains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
 DrawnItem::DrawnItem(std::uint64_t item_hash, const SDL_Rect& coverage) : hash(item_hash) {
   const auto narrow = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 32767)); };
   x = narrow(coverage.x);
@@ -19,7 +14,8 @@ DrawnItem::DrawnItem(std::uint64_t item_hash, const SDL_Rect& coverage) : hash(i
 }
 
 void Damage::compute(std::span<const DrawnItem> before, std::span<const DrawnItem> now,
-                     const std::vector<bool>& clips_exactly, const SDL_Rect& bounds) {
+                     const std::vector<bool>& clips_exactly, const SDL_Rect& bounds,
+                     std::span<const SDL_Rect> hides) {
   bounds_ = bounds;
   rects_.clear();
   // Held for this call alone: the memory goes as soon as the damage is known.
@@ -28,6 +24,14 @@ void Damage::compute(std::span<const DrawnItem> before, std::span<const DrawnIte
   for (std::size_t i = 0; i < before.size(); ++i) by_hash.emplace_back(before[i].hash, i);
   std::sort(by_hash.begin(), by_hash.end());
   std::vector<bool> matched_now(now.size(), false);
+  // The unchanged items that hide something: where they stand in `now` and in `before`.
+  struct Hider {
+    std::size_t now, before;
+    SDL_Rect rect;
+  };
+  std::vector<Hider> hiders;
+  // What is unmatched, in the order it is met: (from `now`, index).
+  std::vector<std::pair<bool, std::size_t>> unmatched;
   // Each item of `now` takes the first equal item of `before` after the last one taken:
   // the matched items keep their order, so outside the unmatched ones' coverage the same
   // items overlap in the same order. The items of `before` passed over are unmatched.
@@ -36,14 +40,25 @@ void Damage::compute(std::span<const DrawnItem> before, std::span<const DrawnIte
     const auto found =
         std::lower_bound(by_hash.begin(), by_hash.end(), std::make_pair(now[j].hash, next));
     if (found == by_hash.end() || found->first != now[j].hash) {
-      add(now[j].coverage());
+      unmatched.emplace_back(true, j);
       continue;
     }
-    for (; next < found->second; ++next) add(before[next].coverage());
+    for (; next < found->second; ++next) unmatched.emplace_back(false, next);
     matched_now[j] = true;
+    if (j < hides.size() && hides[j].w > 0 && hides[j].h > 0)
+      hiders.push_back({j, found->second, hides[j]});
     next = found->second + 1;
   }
-  for (; next < before.size(); ++next) add(before[next].coverage());
+  for (; next < before.size(); ++next) unmatched.emplace_back(false, next);
+  for (const auto& entry : unmatched) {
+    const bool in_now = entry.first;
+    const std::size_t index = entry.second;
+    const SDL_Rect coverage = in_now ? now[index].coverage() : before[index].coverage();
+    const bool hidden = std::any_of(hiders.begin(), hiders.end(), [&](const Hider& h) {
+      return (in_now ? h.now : h.before) > index && rectContains(h.rect, coverage);
+    });
+    if (!hidden) add(coverage);
+  }
   // An item that cannot be drawn in part is drawn whole wherever the damage touches it;
   // what it adds can touch another such item, so until nothing changes.
   for (bool widened = true; widened;) {
@@ -54,7 +69,7 @@ void Damage::compute(std::span<const DrawnItem> before, std::span<const DrawnIte
       const SDL_Rect coverage = now[j].coverage();
       if (!SDL_IntersectRect(&coverage, &bounds_, &cover)) continue;
       const bool partly = std::any_of(rects_.begin(), rects_.end(), [&](const SDL_Rect& r) {
-        return SDL_HasIntersection(&r, &cover) && !rectContains(r, cover);
+        return rectsMeet(r, cover) && !rectContains(r, cover);
       });
       if (partly) {
         add(cover);
@@ -67,7 +82,7 @@ void Damage::compute(std::span<const DrawnItem> before, std::span<const DrawnIte
 void Damage::add(SDL_Rect rect) {
   if (!SDL_IntersectRect(&rect, &bounds_, &rect)) return;
   for (std::size_t k = 0; k < rects_.size();) {
-    if (SDL_HasIntersection(&rects_[k], &rect)) {
+    if (rectsMeet(rects_[k], rect)) {
       SDL_UnionRect(&rects_[k], &rect, &rect);
       rects_[k] = rects_.back();
       rects_.pop_back();

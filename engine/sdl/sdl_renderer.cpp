@@ -216,7 +216,14 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     for (std::size_t i = 0; i < items.size(); ++i)
       clips_exactly[i] = items[i].kind == RenderItem::Kind::Fill || items[i].rotation == 0;
   }
-  damage_.compute(drawn_before_, drawn_, clips_exactly, bounds);
+  // What opaque pictures hide needs no drawing when only things under them change.
+  std::vector<SDL_Rect> hidden;
+  if (target != nullptr && blitsInto(target->format->format)) {
+    hidden.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      hidden[i] = hides(items[i], map, bounds, target, list.frame());
+  }
+  damage_.compute(drawn_before_, drawn_, clips_exactly, bounds, hidden);
   // A GPU draws every item meeting a scissor whole and throws away what falls outside it:
   // many small rectangles, each drawn over with the pictures behind, cost more than a few
   // larger ones (or the whole frame).
@@ -241,11 +248,24 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     std::size_t lowest = first;
     for (; lowest < items.size(); ++lowest) {
       const SDL_Rect coverage = drawn_[lowest].coverage();
-      if (SDL_HasIntersection(&coverage, &rect)) break;
+      if (rectsMeet(coverage, rect)) break;
+    }
+    // Under the last item that hides all of the rectangle nothing shows: drawing starts
+    // there (not while the copy is taken, which counts the items drawn).
+    bool hidden_under = false;
+    if (take == 0) {
+      for (std::size_t i = hidden.size(); i-- > lowest;) {
+        if (rectContains(hidden[i], rect)) {
+          lowest = i;
+          hidden_under = true;
+          break;
+        }
+      }
     }
     // The opaque-cover test follows the exact blit's pixels, which a GPU does not draw with.
-    if (first == 0 && (target == nullptr || lowest == items.size() ||
-                       !coversOpaquely(items[lowest], map, rect, frame))) {
+    if (first == 0 && !hidden_under &&
+        (target == nullptr || lowest == items.size() ||
+         !coversOpaquely(items[lowest], map, rect, frame))) {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &rect);
@@ -253,7 +273,7 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     std::size_t met = 0;
     for (std::size_t i = lowest; i < items.size(); ++i) {
       const SDL_Rect coverage = drawn_[i].coverage();
-      if (!SDL_HasIntersection(&coverage, &rect)) continue;
+      if (!rectsMeet(coverage, rect)) continue;
       drawItem(items[i], map, frame);
       if (++met == take) {
         SDL_RenderFlush(renderer_);
@@ -315,7 +335,7 @@ SdlRenderer::CopyPlan SdlRenderer::planCopy(const std::vector<bool>& clips_exact
   // The leading items meeting the region that stayed as they were since the last frame.
   const auto meets = [&](const DrawnItem& item) {
     const SDL_Rect coverage = item.coverage();
-    return SDL_HasIntersection(&coverage, &region_) == SDL_TRUE;
+    return rectsMeet(coverage, region_);
   };
   std::size_t lead = 0;
   for (std::size_t i = 0, j = 0;; ++i, ++j) {
@@ -342,6 +362,28 @@ bool SdlRenderer::coversOpaquely(const RenderItem& item, const Mapping& map, con
     return false;
   const CachedImage& image = textures_.get(*item.texture, frame);
   return image.texture != nullptr && image.traits.opaque && !image.traits.uniform;
+}
+
+SDL_Rect SdlRenderer::hides(const RenderItem& item, const Mapping& map, const SDL_Rect& bounds,
+                            const SDL_Surface* target, std::uint64_t frame) {
+  constexpr SDL_Rect kNothing{0, 0, 0, 0};
+  // Unfaded and blended (or copied), a pixel of alpha 255 lands as it is; drawImage draws
+  // such an item with the exact blit when its texture can be read.
+  if (target == nullptr || item.kind != RenderItem::Kind::Image || item.texture == nullptr ||
+      item.opacity != 255 || additive(item) || item.rotation != 0)
+    return kNothing;
+  SDL_RendererFlip flip;
+  const SDL_FRect dst = map.destination(item, flip);
+  if (!touches(dst, item.rotation, map.visible)) return kNothing;
+  const CachedImage& image = textures_.get(*item.texture, frame);
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (image.texture == nullptr || image.traits.uniform ||
+      SDL_QueryTexture(image.texture, &format, &access, &w, &h) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || !blitsInto(format))
+    return kNothing;
+  return outputOfSourcePart(bounds, dst, w, h, image.traits.opaque_core,
+                            (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
 }
 
 void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {

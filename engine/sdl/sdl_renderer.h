@@ -154,6 +154,10 @@ class SdlRenderer : public Renderer {
   // so that what lay there before needs no clearing.
   bool coversOpaquely(const RenderItem& item, const Mapping& map, const SDL_Rect& rect,
                       std::uint64_t frame);
+  // The output pixels, within `bounds`, that the exact blit sets from `item`'s opaque core
+  // into `target`, whatever lay under them; empty for an item that hides nothing.
+  SDL_Rect hides(const RenderItem& item, const Mapping& map, const SDL_Rect& bounds,
+                 const SDL_Surface* target, std::uint64_t frame);
   void drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   static std::string textKey(const std::string& text, const std::string& font, int points);
   void drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame);

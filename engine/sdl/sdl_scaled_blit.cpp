@@ -65,13 +65,47 @@ int firstCentreFrom(float edge) {
 }
 
 // The source index under the centre of destination pixel `at`, for a picture of `count`
-// pixels stretched from `start` over `length` output pixels.
+// pixels stretched from `start` over `length` output pixels. At the picture's own size it is
+// the pixel the centre lies in, counted without dividing: dividing by the length and
+// multiplying by the count again can land just below a whole number where the centre
+// falls on the edge between two source pixels (a picture of odd width centred on a whole
+// pixel), which would show one column twice and skip the next.
 int sourceIndex(int at, float start, float length, int count, bool flip) {
-  const double t = (at + 0.5 - static_cast<double>(start)) / static_cast<double>(length);
-  int index = static_cast<int>(std::floor(t * count));
-  index = std::clamp(index, 0, count - 1);
+  const double u = at + 0.5 - static_cast<double>(start);
+  const double position =
+      static_cast<double>(length) == count ? u : u / static_cast<double>(length) * count;
+  const int index = static_cast<int>(std::clamp(std::floor(position), 0.0, count - 1.0));
   return flip ? count - 1 - index : index;
 }
+
+// sourceIndex along one axis from `from` on; at the picture's own size, one more for each
+// pixel.
+class AxisIndex {
+ public:
+  AxisIndex(int from, float start, float length, int count, bool flip)
+      : from_(from),
+        start_(start),
+        length_(length),
+        count_(count),
+        flip_(flip),
+        stepped_(static_cast<double>(length) == count) {
+    if (stepped_)
+      first_ = static_cast<long long>(std::floor(from + 0.5 - static_cast<double>(start)));
+  }
+  int at(int i) const {
+    if (!stepped_) return sourceIndex(i, start_, length_, count_, flip_);
+    const auto index = static_cast<int>(std::clamp<long long>(first_ + (i - from_), 0, count_ - 1));
+    return flip_ ? count_ - 1 - index : index;
+  }
+
+ private:
+  int from_;
+  float start_, length_;
+  int count_;
+  bool flip_;
+  bool stepped_;
+  long long first_ = 0;
+};
 
 // Two 16-bit lanes, each x / 255 rounded down (x up to 255 × 255), as div255 does.
 inline std::uint32_t div255Lanes(std::uint32_t x) {
@@ -202,7 +236,54 @@ void prefetchBytes(const std::uint8_t* from, std::size_t length) {
     __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
+// The first `at` in [from, to) where `holds(at)` is true, for a test that once true stays
+// true; `to` when it never is.
+template <class Test>
+int firstHolding(int from, int to, Test holds) {
+  while (from < to) {
+    const int middle = from + (to - from) / 2;
+    if (holds(middle)) {
+      to = middle;
+    } else {
+      from = middle + 1;
+    }
+  }
+  return from;
+}
+
+// The output pixels [first, last) along one axis that take their source index from
+// [part_from, part_to): the drawn pixels' indices only grow (or, mirrored, only shrink).
+void spanOfPart(int& first, int& last, float start, float length, int count, int part_from,
+                int part_to, bool flip) {
+  const auto index = [&](int at) { return sourceIndex(at, start, length, count, flip); };
+  const int from = first, to = last;
+  if (!flip) {
+    first = firstHolding(from, to, [&](int at) { return index(at) >= part_from; });
+    last = firstHolding(first, to, [&](int at) { return index(at) >= part_to; });
+  } else {
+    first = firstHolding(from, to, [&](int at) { return index(at) < part_to; });
+    last = firstHolding(first, to, [&](int at) { return index(at) < part_from; });
+  }
+}
+
 }  // namespace
+
+SDL_Rect outputOfSourcePart(const SDL_Rect& clip, const SDL_FRect& dst, int source_w, int source_h,
+                            const SDL_Rect& part, bool flip_h, bool flip_v) {
+  const float right = dst.x + dst.w, bottom = dst.y + dst.h;
+  if (!(dst.w > 0) || !(dst.h > 0) || source_w <= 0 || source_h <= 0 || part.w <= 0 ||
+      part.h <= 0 || !(std::abs(right) < 1e8f) || !(std::abs(bottom) < 1e8f))
+    return {0, 0, 0, 0};
+  int x0 = std::max(firstCentreFrom(dst.x), clip.x);
+  int x1 = std::min(firstCentreFrom(right), clip.x + clip.w);
+  int y0 = std::max(firstCentreFrom(dst.y), clip.y);
+  int y1 = std::min(firstCentreFrom(bottom), clip.y + clip.h);
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  spanOfPart(x0, x1, dst.x, dst.w, source_w, part.x, part.x + part.w, flip_h);
+  spanOfPart(y0, y1, dst.y, dst.h, source_h, part.y, part.y + part.h, flip_v);
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 bool blitsInto(Uint32 format) {
   Lanes lanes;
@@ -229,9 +310,9 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
   if (x0 >= x1 || y0 >= y1) return true;
 
   columns.resize(static_cast<std::size_t>(x1 - x0));
-  for (int x = x0; x < x1; ++x)
-    columns[static_cast<std::size_t>(x - x0)] =
-        sourceIndex(x, dst.x, dst.w, source.w, style.flip_h);
+  const AxisIndex column_of(x0, dst.x, dst.w, source.w, style.flip_h);
+  const AxisIndex row_of(y0, dst.y, dst.h, source.h, style.flip_v);
+  for (int x = x0; x < x1; ++x) columns[static_cast<std::size_t>(x - x0)] = column_of.at(x);
 
   const std::uint32_t mr = style.modulate.r, mg = style.modulate.g, mb = style.modulate.b;
   const std::uint32_t ma = style.modulate.a;
@@ -248,7 +329,7 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
     constexpr std::size_t kMostBytes = 32 * 1024;  // long rows: the processor fetches ahead
     if ((source_bytes + output_bytes) * static_cast<std::size_t>(y1 - y0) <= kMostBytes) {
       for (int y = y0; y < y1; ++y) {
-        const int sy = sourceIndex(y, dst.y, dst.h, source.h, style.flip_v);
+        const int sy = row_of.at(y);
         prefetchBytes(src_base + static_cast<std::ptrdiff_t>(sy) * source.pitch + first * 4,
                       source_bytes);
         prefetchBytes(dst_base + static_cast<std::ptrdiff_t>(y) * target->pitch + x0 * 4,
@@ -271,7 +352,7 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
     int last_sy = -1;
     const std::uint32_t* last_row = nullptr;
     for (int y = y0; y < y1; ++y) {
-      const int sy = sourceIndex(y, dst.y, dst.h, source.h, style.flip_v);
+      const int sy = row_of.at(y);
       const auto* src_row = reinterpret_cast<const std::uint32_t*>(src_base + sy * source.pitch);
       auto* row = reinterpret_cast<std::uint32_t*>(dst_base + y * target->pitch);
       if (style.mode == SDL_BLENDMODE_NONE) {
@@ -291,7 +372,7 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
     return true;
   }
   for (int y = y0; y < y1; ++y) {
-    const int sy = sourceIndex(y, dst.y, dst.h, source.h, style.flip_v);
+    const int sy = row_of.at(y);
     const auto* src_row = reinterpret_cast<const std::uint32_t*>(src_base + sy * source.pitch);
     auto* row = reinterpret_cast<std::uint32_t*>(dst_base + y * target->pitch);
     for (int x = x0; x < x1; ++x) {

@@ -31,6 +31,12 @@ struct BlitStyle {
 bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
                 const BlitSource& source, const BlitStyle& style, std::vector<int>& columns);
 
+// The output pixels, within `clip`, that scaledBlit fills from `part` of a `source_w` ×
+// `source_h` picture drawn over `dst`: those whose centres lie in `dst` and whose source
+// pixel lies in `part`. Empty when there are none.
+SDL_Rect outputOfSourcePart(const SDL_Rect& clip, const SDL_FRect& dst, int source_w, int source_h,
+                            const SDL_Rect& part, bool flip_h, bool flip_v);
+
 // True when scaledBlit draws into surfaces of `format` (an SDL_PIXELFORMAT_*).
 bool blitsInto(Uint32 format);
 

@@ -8,6 +8,7 @@
 #include "engine/image_header.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_image_loader.h"
+#include "engine/sdl/sdl_opaque_core.h"
 #include "engine/sdl/sdl_png_rows.h"
 #include "engine/sdl/sdl_readable_texture.h"
 #include "engine/texture_cache.h"
@@ -149,6 +150,7 @@ bool SdlTextureCache::makeFromRows(const Texture& texture, CachedImage& image) {
   int pitch = 0;
   std::uint32_t first = 0;
   bool uniform = true, opaque = true;
+  OpaqueCoreFinder core(layout != PngRows::Layout::Opaque ? w : 0);
   for (int y = 0; y < h; ++y) {
     std::uint8_t* to =
         pixels != nullptr ? pixels + static_cast<std::size_t>(y) * pitch : row.data();
@@ -157,8 +159,10 @@ bool SdlTextureCache::makeFromRows(const Texture& texture, CachedImage& image) {
       return damaged(problem);
     }
     if (y == 0) std::memcpy(&first, to, 4);
-    if (layout != PngRows::Layout::Opaque)
+    if (layout != PngRows::Layout::Opaque) {
       for (int x = 0; x < w && opaque; ++x) opaque = to[4 * x + 3] == 255;
+      core.addRow(to + 3, 4);
+    }
     for (int x = 0; x < w && uniform; ++x) uniform = std::memcmp(to + 4 * x, &first, 4) == 0;
     if (uniform || made != nullptr) continue;
     void* locked = nullptr;
@@ -182,6 +186,7 @@ bool SdlTextureCache::makeFromRows(const Texture& texture, CachedImage& image) {
   image.traits.opaque = opaque;
   image.traits.uniform = uniform;
   image.traits.colour = colourOf(reinterpret_cast<const std::uint8_t*>(&first), format);
+  image.traits.opaque_core = opaque ? SDL_Rect{0, 0, w, h} : core.core();
   if (uniform) {
     image.texture = onePixel(image.traits.colour);
   } else {

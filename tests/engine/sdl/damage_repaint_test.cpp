@@ -20,6 +20,7 @@
 #include "engine/render_list.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
+#include "engine/texture_cache.h"
 #include "screens/levelselect/level_screen.h"
 #include "screens/title/hello_world.h"
 #include "tests/support/sdl/sdl_test_support.h"
@@ -253,6 +254,59 @@ TEST_P(DamageRepaintTest, DamageOnlyFramesCoverEveryChange) {
   EXPECT_FALSE(draw({background, front, light(300, 300)}, "frame size changed"));
   for (int i = 0; i < 5; ++i) draw({background, front, light(300 + 9.1f * i, 300)}, "smaller");
   EXPECT_TRUE(renderer.damageOnlyLastFrame());
+}
+
+// What an unchanged opaque picture hides is not drawn again: a light moving under a level's
+// picture (opaque all over, shrunk) or under the middle of the title's panel (opaque within
+// its rounded frame) damages nothing; one moving over them is drawn from the picture up;
+// one crossing an edge, and one under a faded copy of the picture (which hides nothing),
+// are drawn as before. Every frame is the pixels of its whole redraw.
+TEST_P(DamageRepaintTest, WhatAnOpaquePictureHidesIsNotDrawnAgain) {
+  using engine::RenderItem;
+  engine::sdl::SdlRenderer& renderer = cached_->renderer();
+  std::uint64_t frame = 7000;
+  auto draw = [&](const std::vector<RenderItem>& items, const std::string& what) {
+    engine::RenderList list;
+    for (const RenderItem& item : items) list.push(item);
+    list.setFrame(++frame);
+    renderer.render(list, kFrame);
+    whole_->renderer().render(list, kFrame);
+    EXPECT_TRUE(samePixels()) << what;
+    // The damage's area, or -1 for a frame drawn whole.
+    return renderer.damageOnlyLastFrame() ? renderer.damagedArea() : std::int64_t{-1};
+  };
+  const RenderItem background = sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768);
+  const RenderItem card = sdl_tests::imageItem("BG2.png", 300, 400, 310.5f, 232.9f);
+  RenderItem faded = card;
+  faded.opacity = 200;
+  auto light = [](float x, float y) { return sdl_tests::imageItem("particle.png", x, y, 14, 14); };
+  // The panel at its own size, where the title draws it.
+  RenderItem title_panel = sdl_tests::imageItem("mainscreen_m.png", 367.2f, 409.9f, 0, 0);
+  ASSERT_NE(title_panel.texture, nullptr);
+  title_panel.size = title_panel.texture->size;
+  const RenderItem right_card = sdl_tests::imageItem("BG2.png", 800, 400, 310.5f, 232.9f);
+  draw({background, light(250, 400), card, right_card}, "first");
+  draw({background, light(250, 400), card, right_card}, "again");
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(draw({background, light(250 + 9.3f * i, 400 - 4.1f * i), card, right_card},
+                   "under the card"),
+              0);
+  }
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_GT(draw({background, card, right_card, light(250 + 9.3f * i, 400)}, "over the card"), 0);
+  }
+  // From under the card out past its right edge.
+  std::int64_t crossing = 0;
+  for (int i = 0; i < 12; ++i)
+    crossing += draw({background, light(390 + 3.1f * i, 400), card, right_card}, "at the edge");
+  EXPECT_GT(crossing, 0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(draw({background, light(760 + 7.7f * i, 400), card, faded}, "under a faded card"), 0);
+  }
+  draw({background, light(360, 420), title_panel}, "the panel");
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(draw({background, light(360 + 6.6f * i, 420), title_panel}, "under the panel"), 0);
+  }
 }
 
 // A window of the software renderer resized after damage-only frames: its surface is made

@@ -126,6 +126,51 @@ TEST(DamageTest, MergesOverlapsAndWidensOverPicturesDrawnWhole) {
   }
 }
 
+// An unmatched item wholly inside what an unchanged item drawn after it hides damages
+// nothing, in either frame; under an item that hides less, over the hiding item, or under
+// a hiding item that itself changed, it damages as before.
+TEST(DamageTest, WhatAnUnchangedPictureDrawnAfterHidesIsNotDamaged) {
+  const DrawnItem back = item(1, {0, 0, 400, 300});
+  const DrawnItem card = item(2, {100, 100, 120, 90});
+  const SDL_Rect core{105, 105, 110, 80};
+  const DrawnItem moved_card = item(3, {104, 100, 120, 90});
+  const DrawnItem light_before = item(10, {130, 120, 10, 10});
+  const DrawnItem light_now = item(11, {134, 122, 10, 10});
+  const DrawnItem light_at_edge = item(12, {210, 120, 10, 10});  // reaches past the core
+  struct Case {
+    const char* what;
+    std::vector<DrawnItem> before, now;
+    std::vector<SDL_Rect> hides;  // by item of `now`
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"under the card",
+       {back, light_before, card},
+       {back, light_now, card},
+       {{}, {}, core},
+       false},
+      {"gone from under the card", {back, light_before, card}, {back, card}, {{}, core}, false},
+      {"come under the card", {back, card}, {back, light_now, card}, {{}, {}, core}, false},
+      {"out past the core",
+       {back, light_before, card},
+       {back, light_at_edge, card},
+       {{}, {}, core},
+       true},
+      {"over the card", {back, card, light_before}, {back, card, light_now}, {{}, core, {}}, true},
+      {"under a card that moved",
+       {back, light_before, card},
+       {back, light_now, moved_card},
+       {{}, {}, core},
+       true},
+      {"nothing said to hide", {back, light_before, card}, {back, light_now, card}, {}, true},
+  };
+  for (const Case& c : cases) {
+    Damage damage;
+    damage.compute(c.before, c.now, std::vector<bool>(c.now.size(), true), kBounds, c.hides);
+    EXPECT_EQ(damage.area() > 0, c.damaged) << c.what;
+  }
+}
+
 // Far-apart pairs of new items, cut down to two and to one rectangle: each pair is joined
 // with its near partner, not across the output; what was damaged stays damaged, disjoint.
 TEST(DamageTest, KeepsAFewRectanglesByJoiningTheNearest) {

@@ -1,5 +1,7 @@
-// Reading an image's pixels for its traits addresses rows past 2 GB correctly: a row's offset
-// (its number times the pitch) does not fit an int there.
+// An image's traits: the largest rectangle of opaque pixels, found row by row, for the
+// whole-image scan and the row decoder alike; and reading an image's pixels for its traits
+// addresses rows past 2 GB correctly (a row's offset, its number times the pitch, does not
+// fit an int there).
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -7,9 +9,62 @@
 #include <cstdint>
 #include <cstring>
 
+#include <string>
+#include <vector>
+
 #include "engine/sdl/sdl_image_traits.h"
+#include "engine/sdl/sdl_opaque_core.h"
 
 namespace {
+
+// Rows of '#' (opaque) and '.' (clear) as alpha bytes, one a pixel.
+std::vector<std::uint8_t> alphaOf(const std::vector<std::string>& rows) {
+  std::vector<std::uint8_t> alpha;
+  for (const std::string& row : rows)
+    for (char c : row) alpha.push_back(c == '#' ? 255 : (c == '+' ? 254 : 0));
+  return alpha;
+}
+
+TEST(ImageTraits, TheOpaqueCoreIsTheLargestRectangleOfOpaquePixels) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    SDL_Rect core;
+  };
+  const Case cases[] = {
+      {"all opaque", {"###", "###"}, {0, 0, 3, 2}},
+      {"none", {"...", "..."}, {0, 0, 0, 0}},
+      {"almost opaque is not", {"+++", "+++"}, {0, 0, 0, 0}},
+      {"a frame's inside", {".....", ".###.", ".###.", "....."}, {1, 1, 3, 2}},
+      {"a ring, wider than tall", {"######", "#....#", "######"}, {0, 0, 6, 1}},
+      {"an L: the tall arm", {"#...", "#...", "#...", "####"}, {0, 0, 1, 4}},
+      {"a step: the wide part", {"##..", "####", "####"}, {0, 1, 4, 2}},
+  };
+  for (const Case& c : cases) {
+    const int w = static_cast<int>(c.rows[0].size());
+    const std::vector<std::uint8_t> alpha = alphaOf(c.rows);
+    engine::sdl::OpaqueCoreFinder finder(w);
+    for (std::size_t y = 0; y < c.rows.size(); ++y) finder.addRow(alpha.data() + y * w, 1);
+    const SDL_Rect core = finder.core();
+    EXPECT_TRUE(SDL_RectEquals(&core, &c.core))
+        << c.what << ": " << core.x << "," << core.y << " " << core.w << "x" << core.h;
+    // The whole-image scan finds the same, in any layout with 8-bit alpha.
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32}) {
+      SDL_Surface* s =
+          SDL_CreateRGBSurfaceWithFormat(0, w, static_cast<int>(c.rows.size()), 32, format);
+      ASSERT_NE(s, nullptr);
+      for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x)
+          row[x] = SDL_MapRGBA(s->format, 200, 100, static_cast<Uint8>(x),
+                               alpha[static_cast<std::size_t>(y * w + x)]);
+      }
+      const SDL_Rect scanned = engine::sdl::examinePixels(s).opaque_core;
+      EXPECT_TRUE(SDL_RectEquals(&scanned, &c.core)) << c.what << " scanned";
+      SDL_FreeSurface(s);
+    }
+  }
+}
 
 TEST(ImageTraits, RowsBeyondTwoGigabytesAreReadWhereTheyAre) {
   // Three rows of one pixel, a gigabyte apart: the last starts at 2^31 bytes. The mapping is

@@ -4,6 +4,7 @@
 // modes do.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -133,6 +134,79 @@ TEST(ScaledBlitTest, LandsOnThePixelsWhoseCentresLieInside) {
       const int sx = static_cast<int>((x + 0.5f - 2.4f) / 2), sy = y <= 3 ? 0 : 1;
       EXPECT_EQ(pixel(target, x, y) & 0xffffffu, pixel(source, sx, sy) & 0xffffffu)
           << x << "," << y;
+    }
+  }
+}
+
+// At its own size a picture puts at each pixel the source pixel under its centre, at
+// whole-pixel places, at fractions, at halves (where the centre falls on a source pixel's
+// edge) and mirrored.
+TEST(ScaledBlitTest, UnscaledDrawsTakeTheSourcePixelUnderEachCentre) {
+  const Surface source = patterned(49, 3, SDL_PIXELFORMAT_ARGB8888, 5);
+  BlitStyle copy;
+  copy.mode = SDL_BLENDMODE_NONE;
+  std::vector<int> scratch;
+  for (float x : {3.0f, 2.25f, 7.75f, -5.3f, 100.7f, 17.999f, 2.5f, 10.5f, -0.5f}) {
+    for (bool flip : {false, true}) {
+      copy.flip_h = flip;
+      Surface target(SDL_CreateRGBSurfaceWithFormat(0, 160, 3, 32, SDL_PIXELFORMAT_RGB888));
+      SDL_FillRect(target.get(), nullptr, 0);
+      ASSERT_TRUE(
+          scaledBlit(target.get(), {0, 0, 160, 3}, {x, 0, 49, 3}, sourceOf(source), copy, scratch));
+      for (int at = 0; at < 160; ++at) {
+        const double under = std::floor(at + 0.5 - static_cast<double>(x));
+        if (under < 0 || under >= 49) continue;
+        const int column = flip ? 48 - static_cast<int>(under) : static_cast<int>(under);
+        ASSERT_EQ(pixel(target, at, 1) & 0xffffffu, pixel(source, column, 1) & 0xffffffu)
+            << "at " << at << ", drawn from " << x << (flip ? ", mirrored" : "");
+      }
+    }
+  }
+}
+
+// The output pixels drawn from part of a picture are those that take that part's pixels:
+// a picture opaque on that part alone and clear elsewhere, blended over black, lights
+// exactly that rectangle, shrunk, stretched, mirrored, at fractions and clipped.
+TEST(ScaledBlitTest, ThePixelsDrawnFromPartOfAPicture) {
+  const SDL_Rect part{5, 3, 17, 9};
+  Surface source(SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, SDL_PIXELFORMAT_ARGB8888));
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const SDL_Point p{x, y};
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(source->pixels) + y * source->pitch)[x] =
+          SDL_PointInRect(&p, &part) ? 0xffffffffu : 0x00ffffffu;
+    }
+  }
+  struct Case {
+    const char* what;
+    SDL_FRect dst;
+    SDL_Rect clip;
+    bool flip_h, flip_v;
+  };
+  const Case cases[] = {
+      {"at its size", {10, 10, 30, 20}, {0, 0, 200, 120}, false, false},
+      {"stretched at fractions", {3.3f, 7.6f, 101.7f, 43.1f}, {0, 0, 200, 120}, false, false},
+      {"shrunk", {20.5f, 4.25f, 21.1f, 13.3f}, {0, 0, 200, 120}, false, false},
+      {"mirrored", {12.8f, 9.1f, 77.7f, 61.2f}, {0, 0, 200, 120}, true, true},
+      {"clipped", {3.3f, 7.6f, 101.7f, 43.1f}, {40, 20, 30, 12}, true, false},
+      {"clipped away", {3.3f, 7.6f, 101.7f, 43.1f}, {150, 100, 30, 12}, false, false},
+  };
+  std::vector<int> scratch;
+  for (const Case& c : cases) {
+    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 200, 120, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_FillRect(target.get(), nullptr, 0);
+    BlitStyle style;
+    style.flip_h = c.flip_h;
+    style.flip_v = c.flip_v;
+    ASSERT_TRUE(scaledBlit(target.get(), c.clip, c.dst, sourceOf(source), style, scratch));
+    const SDL_Rect found =
+        engine::sdl::outputOfSourcePart(c.clip, c.dst, 30, 20, part, c.flip_h, c.flip_v);
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const SDL_Point p{x, y};
+        ASSERT_EQ((pixel(target, x, y) & 0xffffffu) == 0xffffffu, SDL_PointInRect(&p, &found))
+            << c.what << " at " << x << "," << y;
+      }
     }
   }
 }
