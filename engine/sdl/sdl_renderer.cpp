@@ -136,7 +136,7 @@ void SdlRenderer::render(const RenderList& list, Size window) {
                                  : SDL_RectEquals(&preserved_size_, &output) == SDL_TRUE;
     const bool follows = drawn_valid_ && same_output && drawn_window_ == window &&
                          SDL_RectEquals(&drawn_area_, &area_);
-    recordItems(list, map, output);
+    recordItems(list, map, output, target);
     if (target != nullptr) {
       output_ = OutputShape::of(target);
     } else {
@@ -197,11 +197,21 @@ void SdlRenderer::releaseCopy() {
   settled_frames_ = 0;
 }
 
-void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, const SDL_Rect& output) {
+void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, const SDL_Rect& output,
+                              const SDL_Surface* target) {
   std::swap(drawn_before_, drawn_);
   drawn_.resize(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i)
-    drawn_[i] = DrawnItem(list.itemHash(i), coverage(list.items()[i], map, output));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const RenderItem& item = list.items()[i];
+    // What the exact blit draws is known to the pixel; SDL's own draws get a margin.
+    BlitDraw blit;
+    const SDL_Rect covered =
+        blitDraw(item, map, target, list.frame(), blit)
+            ? outputOfSourcePart(output, blit.dst, blit.w, blit.h, {0, 0, blit.w, blit.h},
+                                 blit.flip_h, blit.flip_v)
+            : coverage(item, map, output);
+    drawn_[i] = DrawnItem(list.itemHash(i), covered);
+  }
 }
 
 bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const SDL_Rect& output,
@@ -364,26 +374,37 @@ bool SdlRenderer::coversOpaquely(const RenderItem& item, const Mapping& map, con
   return image.texture != nullptr && image.traits.opaque && !image.traits.uniform;
 }
 
-SDL_Rect SdlRenderer::hides(const RenderItem& item, const Mapping& map, const SDL_Rect& bounds,
-                            const SDL_Surface* target, std::uint64_t frame) {
-  constexpr SDL_Rect kNothing{0, 0, 0, 0};
-  // Unfaded and blended (or copied), a pixel of alpha 255 lands as it is; drawImage draws
-  // such an item with the exact blit when its texture can be read.
-  if (target == nullptr || item.kind != RenderItem::Kind::Image || item.texture == nullptr ||
-      item.opacity != 255 || additive(item) || item.rotation != 0)
-    return kNothing;
+bool SdlRenderer::blitDraw(const RenderItem& item, const Mapping& map, const SDL_Surface* target,
+                           std::uint64_t frame, BlitDraw& blit) {
+  // drawImage draws an unturned picture with the exact blit when its texture can be read.
+  if (target == nullptr || !blitsInto(target->format->format) ||
+      item.kind != RenderItem::Kind::Image || item.texture == nullptr || item.opacity == 0 ||
+      item.rotation != 0)
+    return false;
   SDL_RendererFlip flip;
-  const SDL_FRect dst = map.destination(item, flip);
-  if (!touches(dst, item.rotation, map.visible)) return kNothing;
+  blit.dst = map.destination(item, flip);
+  if (!touches(blit.dst, item.rotation, map.visible)) return false;
   const CachedImage& image = textures_.get(*item.texture, frame);
   Uint32 format = 0;
-  int access = 0, w = 0, h = 0;
-  if (image.texture == nullptr || image.traits.uniform ||
-      SDL_QueryTexture(image.texture, &format, &access, &w, &h) != 0 ||
+  int access = 0;
+  if (image.texture == nullptr || (fast_paths_ && image.traits.uniform) ||
+      SDL_QueryTexture(image.texture, &format, &access, &blit.w, &blit.h) != 0 ||
       access != SDL_TEXTUREACCESS_STREAMING || !blitsInto(format))
-    return kNothing;
-  return outputOfSourcePart(bounds, dst, w, h, image.traits.opaque_core,
-                            (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+    return false;
+  blit.flip_h = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  blit.flip_v = (flip & SDL_FLIP_VERTICAL) != 0;
+  blit.image = &image;
+  return true;
+}
+
+SDL_Rect SdlRenderer::hides(const RenderItem& item, const Mapping& map, const SDL_Rect& bounds,
+                            const SDL_Surface* target, std::uint64_t frame) {
+  // Unfaded and blended (or copied), a pixel of alpha 255 lands as it is.
+  BlitDraw blit;
+  if (item.opacity != 255 || additive(item) || !blitDraw(item, map, target, frame, blit))
+    return {0, 0, 0, 0};
+  return outputOfSourcePart(bounds, blit.dst, blit.w, blit.h, blit.image->traits.opaque_core,
+                            blit.flip_h, blit.flip_v);
 }
 
 void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {

@@ -120,7 +120,8 @@ class SdlRenderer : public Renderer {
   // Stamps the textures of an item left standing on the output as drawn.
   void keepTextures(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   // Records this frame's items as DrawnItems, keeping the last frame's.
-  void recordItems(const RenderList& list, const Mapping& map, const SDL_Rect& output);
+  void recordItems(const RenderList& list, const Mapping& map, const SDL_Rect& output,
+                   const SDL_Surface* target);
   // Draws only the damage since the last frame, every item clipped to it; false (nothing
   // drawn) when the damage is most of the output. `target`: the software renderer's
   // surface, or null for a preserved output, whose every draw clips exactly.
@@ -154,6 +155,17 @@ class SdlRenderer : public Renderer {
   // so that what lay there before needs no clearing.
   bool coversOpaquely(const RenderItem& item, const Mapping& map, const SDL_Rect& rect,
                       std::uint64_t frame);
+  // How the exact blit draws an item into `target`: where, from which texture of what size.
+  struct BlitDraw {
+    SDL_FRect dst{};
+    int w = 0, h = 0;
+    bool flip_h = false, flip_v = false;
+    const CachedImage* image = nullptr;
+  };
+  // True, with `blit` filled in, when drawImage draws `item` into `target` with the exact
+  // blit, whose pixels are known; false for items SDL draws (or nothing draws).
+  bool blitDraw(const RenderItem& item, const Mapping& map, const SDL_Surface* target,
+                std::uint64_t frame, BlitDraw& blit);
   // The output pixels, within `bounds`, that the exact blit sets from `item`'s opaque core
   // into `target`, whatever lay under them; empty for an item that hides nothing.
   SDL_Rect hides(const RenderItem& item, const Mapping& map, const SDL_Rect& bounds,
