@@ -1,6 +1,8 @@
 #include "hosts/desktop/frame_pacer.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "hosts/common/frame_step.h"
 
@@ -25,7 +27,10 @@ double FramePacer::beginFrame() {
 
 void FramePacer::endFrame() {
   const double spent = secondsSince(frame_start_);
-  if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+  // To the microsecond: a sleep of whole milliseconds (16 for 16.7) would run 62.5 frames a
+  // second, each drawn for nothing past the screen's 60.
+  if (spent < kFrameSeconds)
+    std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
 }
 
 bool FramePacer::endFrame(double due, bool game_time_runs, SDL_Event& event) {
