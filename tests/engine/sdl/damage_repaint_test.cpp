@@ -172,6 +172,33 @@ TEST_P(DamageRepaintTest, FramesDrawnApartOrAgainDrawOnlyTheirDamage) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(frameAt(1000, 50)) << "the same frame again";
 }
 
+// A picture the renderer's own blit draws damages the pixels it lands on and no more: a
+// 20 × 20 light moved clear of where it was damages its two places, 800 pixels at 1:1.
+TEST_P(DamageRepaintTest, ABlitPictureDamagesThePixelsItLandsOn) {
+  engine::sdl::SdlRenderer& renderer = cached_->renderer();
+  std::uint64_t frame = 9000;
+  auto draw = [&](float x) {
+    engine::RenderList list;
+    list.push(sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768));
+    list.push(sdl_tests::imageItem("particle.png", x, 100, 20, 20));
+    list.setFrame(++frame);
+    renderer.render(list, kFrame);
+    whole_->renderer().render(list, kFrame);
+    EXPECT_TRUE(samePixels()) << "light at " << x;
+  };
+  draw(100);
+  draw(140);
+  ASSERT_TRUE(renderer.damageOnlyLastFrame());
+  if (area_.w == 0) {
+    EXPECT_EQ(renderer.damagedArea(), 800);
+  } else {
+    // Scaled: each place is the output pixels whose centres lie in the scaled light.
+    const float scale = static_cast<float>(area_.h) / kFrame.height;
+    const int side = static_cast<int>(20 * scale + 1);
+    EXPECT_LE(renderer.damagedArea(), 2 * side * side);
+  }
+}
+
 // Without a backdrop the damage starts from black, as a frame drawn whole does: a picture
 // moving over nothing leaves no trail.
 TEST_P(DamageRepaintTest, ADamageWithoutABackdropStartsFromBlack) {
