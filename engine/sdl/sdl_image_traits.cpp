@@ -21,12 +21,12 @@ int alphaByte(const SDL_PixelFormat* f) {
 // Scans 32-bit pixels in place: opaque when every alpha field is full (or there is none),
 // uniform when every pixel equals the first; with an alpha channel of 8 bits at a byte's
 // place, the largest opaque rectangle too.
-ImageTraits scan(const SDL_Surface* surface) {
+ImageTraits scan(const SDL_Surface* surface, bool find_core) {
   const SDL_PixelFormat* f = surface->format;
   const auto* base = static_cast<const std::uint8_t*>(surface->pixels);
   const std::uint32_t alpha = f->Amask;
   const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(base);
-  const bool byte_alpha = alpha == 0xffu << f->Ashift && f->Ashift % 8 == 0;
+  const bool byte_alpha = find_core && alpha == 0xffu << f->Ashift && f->Ashift % 8 == 0;
   OpaqueCoreFinder core(byte_alpha ? surface->w : 0);
   bool opaque = true;
   bool uniform = true;
@@ -51,7 +51,7 @@ ImageTraits scan(const SDL_Surface* surface) {
 
 }  // namespace
 
-ImageTraits examinePixels(SDL_Surface* surface) {
+ImageTraits examinePixels(SDL_Surface* surface, bool find_core) {
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return {};
   // Decoded images are usually 32-bit already; others (palettes, 24-bit, colour keys) are
   // read through a copy in one known layout.
@@ -65,7 +65,7 @@ ImageTraits examinePixels(SDL_Surface* surface) {
     if (copy != nullptr) SDL_FreeSurface(copy);
     return {};
   }
-  const ImageTraits traits = scan(pixels);
+  const ImageTraits traits = scan(pixels, find_core);
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   if (copy != nullptr) SDL_FreeSurface(copy);
   return traits;

@@ -16,6 +16,7 @@ struct ImageTraits {
 };
 
 // Reads every pixel of `surface` (any format); an empty or unreadable surface has no traits.
-ImageTraits examinePixels(SDL_Surface* surface);
+// The opaque core is looked for only when asked (the software renderer's damage uses it).
+ImageTraits examinePixels(SDL_Surface* surface, bool find_core = false);
 
 }  // namespace engine::sdl

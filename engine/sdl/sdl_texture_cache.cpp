@@ -41,7 +41,7 @@ void SdlTextureCache::setRowDecoding(bool on) {
 
 CachedImage SdlTextureCache::make(SDL_Surface* decoded, const char* name) {
   CachedImage image;
-  if (examine_) image.traits = examinePixels(decoded);
+  if (examine_) image.traits = examinePixels(decoded, software_);
   SDL_Surface* source = decoded;
   if (image.traits.uniform) {
     // One pixel of the colour stands in for the whole image: rotated draws stretch it, all

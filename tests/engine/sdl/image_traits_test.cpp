@@ -59,7 +59,7 @@ TEST(ImageTraits, TheOpaqueCoreIsTheLargestRectangleOfOpaquePixels) {
           row[x] = SDL_MapRGBA(s->format, 200, 100, static_cast<Uint8>(x),
                                alpha[static_cast<std::size_t>(y * w + x)]);
       }
-      const SDL_Rect scanned = engine::sdl::examinePixels(s).opaque_core;
+      const SDL_Rect scanned = engine::sdl::examinePixels(s, true).opaque_core;
       EXPECT_TRUE(SDL_RectEquals(&scanned, &c.core)) << c.what << " scanned";
       SDL_FreeSurface(s);
     }
