@@ -201,10 +201,11 @@ void SdlRenderer::recordItems(const RenderList& list, const Mapping& map, const 
                               const SDL_Surface* target) {
   std::swap(drawn_before_, drawn_);
   drawn_.resize(list.size());
+  blits_.assign(list.size(), BlitDraw{});
   for (std::size_t i = 0; i < list.size(); ++i) {
     const RenderItem& item = list.items()[i];
     // What the exact blit draws is known to the pixel; SDL's own draws get a margin.
-    BlitDraw blit;
+    BlitDraw& blit = blits_[i];
     const SDL_Rect covered =
         blitDraw(item, map, target, list.frame(), blit)
             ? outputOfSourcePart(output, blit.dst, blit.w, blit.h, {0, 0, blit.w, blit.h},
@@ -230,8 +231,7 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
   std::vector<SDL_Rect> hidden;
   if (target != nullptr && blitsInto(target->format->format)) {
     hidden.resize(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-      hidden[i] = hides(items[i], map, bounds, target, list.frame());
+    for (std::size_t i = 0; i < items.size(); ++i) hidden[i] = hides(items[i], blits_[i], bounds);
   }
   damage_.compute(drawn_before_, drawn_, clips_exactly, bounds, hidden);
   // A GPU draws every item meeting a scissor whole and throws away what falls outside it:
@@ -397,12 +397,9 @@ bool SdlRenderer::blitDraw(const RenderItem& item, const Mapping& map, const SDL
   return true;
 }
 
-SDL_Rect SdlRenderer::hides(const RenderItem& item, const Mapping& map, const SDL_Rect& bounds,
-                            const SDL_Surface* target, std::uint64_t frame) {
+SDL_Rect SdlRenderer::hides(const RenderItem& item, const BlitDraw& blit, const SDL_Rect& bounds) {
   // Unfaded and blended (or copied), a pixel of alpha 255 lands as it is.
-  BlitDraw blit;
-  if (item.opacity != 255 || additive(item) || !blitDraw(item, map, target, frame, blit))
-    return {0, 0, 0, 0};
+  if (blit.image == nullptr || item.opacity != 255 || additive(item)) return {0, 0, 0, 0};
   return outputOfSourcePart(bounds, blit.dst, blit.w, blit.h, blit.image->traits.opaque_core,
                             blit.flip_h, blit.flip_v);
 }

@@ -167,9 +167,9 @@ class SdlRenderer : public Renderer {
   bool blitDraw(const RenderItem& item, const Mapping& map, const SDL_Surface* target,
                 std::uint64_t frame, BlitDraw& blit);
   // The output pixels, within `bounds`, that the exact blit sets from `item`'s opaque core
-  // into `target`, whatever lay under them; empty for an item that hides nothing.
-  SDL_Rect hides(const RenderItem& item, const Mapping& map, const SDL_Rect& bounds,
-                 const SDL_Surface* target, std::uint64_t frame);
+  // (`blit` says how it draws it), whatever lay under them; empty for an item that hides
+  // nothing.
+  static SDL_Rect hides(const RenderItem& item, const BlitDraw& blit, const SDL_Rect& bounds);
   void drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   static std::string textKey(const std::string& text, const std::string& font, int points);
   void drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame);
@@ -201,6 +201,7 @@ class SdlRenderer : public Renderer {
   // holds when `drawn_valid_`, and go once compared, so that one frame's are held while
   // drawing.
   std::vector<DrawnItem> drawn_, drawn_before_;
+  std::vector<BlitDraw> blits_;  // how each item of the last frame recorded is drawn, if blitted
   bool drawn_valid_ = false;
   Damage damage_;
   // The output behind what keeps changing in one small region, and that region: where the

@@ -279,8 +279,12 @@ SDL_Rect outputOfSourcePart(const SDL_Rect& clip, const SDL_FRect& dst, int sour
   int y0 = std::max(firstCentreFrom(dst.y), clip.y);
   int y1 = std::min(firstCentreFrom(bottom), clip.y + clip.h);
   if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
-  spanOfPart(x0, x1, dst.x, dst.w, source_w, part.x, part.x + part.w, flip_h);
-  spanOfPart(y0, y1, dst.y, dst.h, source_h, part.y, part.y + part.h, flip_v);
+  // Every drawn pixel takes a source pixel of the picture: the whole width or height of it
+  // is every drawn pixel along that axis.
+  if (part.x > 0 || part.x + part.w < source_w)
+    spanOfPart(x0, x1, dst.x, dst.w, source_w, part.x, part.x + part.w, flip_h);
+  if (part.y > 0 || part.y + part.h < source_h)
+    spanOfPart(y0, y1, dst.y, dst.h, source_h, part.y, part.y + part.h, flip_v);
   if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
   return {x0, y0, x1 - x0, y1 - y0};
 }
