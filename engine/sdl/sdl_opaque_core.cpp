@@ -8,8 +8,15 @@ OpaqueCoreFinder::OpaqueCoreFinder(int width)
 }
 
 void OpaqueCoreFinder::addRow(const std::uint8_t* alpha, int stride) {
-  for (std::size_t x = 0; x < heights_.size(); ++x, alpha += stride)
+  bool any = false;
+  for (std::size_t x = 0; x < heights_.size(); ++x, alpha += stride) {
     heights_[x] = *alpha == 255 ? heights_[x] + 1 : 0;
+    any = any || heights_[x] > 0;
+  }
+  if (!any) {
+    ++row_;  // no run reaches this row: nothing larger ends on it
+    return;
+  }
   closeRow();
 }
 
