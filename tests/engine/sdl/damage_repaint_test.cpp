@@ -91,6 +91,15 @@ class DamageRepaintTest : public ::testing::TestWithParam<Presentation> {
     }
     return true;
   }
+  // Draws `items` as the next frame of `size` on both outputs; true when their pixels match.
+  bool drawnAlike(const std::vector<engine::RenderItem>& items, engine::Size size = kFrame) {
+    engine::RenderList list;
+    for (const engine::RenderItem& item : items) list.push(item);
+    list.setFrame(++list_frame_);
+    cached_->renderer().render(list, size);
+    whole_->renderer().render(list, size);
+    return samePixels();
+  }
   // A touch at a design point (origin top left), pressed and let go a frame later.
   void tap(engine::Point design) {
     const engine::Point at{design.x, kFrame.height - design.y};
@@ -105,7 +114,8 @@ class DamageRepaintTest : public ::testing::TestWithParam<Presentation> {
   engine::Size output_;
   SDL_Rect area_{};
   int damage_only_frames_ = 0;
-  int copy_frames_ = 0;  // frames after which a copy behind the button was held
+  int copy_frames_ = 0;              // frames after which a copy behind the button was held
+  std::uint64_t list_frame_ = 5000;  // the frame number of drawnAlike's last list
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,15 +186,10 @@ TEST_P(DamageRepaintTest, FramesDrawnApartOrAgainDrawOnlyTheirDamage) {
 // 20 × 20 light moved clear of where it was damages its two places, 800 pixels at 1:1.
 TEST_P(DamageRepaintTest, ABlitPictureDamagesThePixelsItLandsOn) {
   engine::sdl::SdlRenderer& renderer = cached_->renderer();
-  std::uint64_t frame = 9000;
   auto draw = [&](float x) {
-    engine::RenderList list;
-    list.push(sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768));
-    list.push(sdl_tests::imageItem("particle.png", x, 100, 20, 20));
-    list.setFrame(++frame);
-    renderer.render(list, kFrame);
-    whole_->renderer().render(list, kFrame);
-    EXPECT_TRUE(samePixels()) << "light at " << x;
+    EXPECT_TRUE(drawnAlike({sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768),
+                            sdl_tests::imageItem("particle.png", x, 100, 20, 20)}))
+        << "light at " << x;
   };
   draw(100);
   draw(140);
@@ -224,15 +229,9 @@ TEST_P(DamageRepaintTest, ADamageWithoutABackdropStartsFromBlack) {
 TEST_P(DamageRepaintTest, DamageOnlyFramesCoverEveryChange) {
   using engine::RenderItem;
   engine::sdl::SdlRenderer& renderer = cached_->renderer();
-  std::uint64_t frame = 5000;
   engine::Size size = kFrame;
   auto draw = [&](const std::vector<RenderItem>& items, const std::string& what) {
-    engine::RenderList list;
-    for (const RenderItem& item : items) list.push(item);
-    list.setFrame(++frame);
-    renderer.render(list, size);
-    whole_->renderer().render(list, size);
-    EXPECT_TRUE(samePixels()) << what << ", frame " << frame;
+    EXPECT_TRUE(drawnAlike(items, size)) << what << ", frame " << list_frame_;
     return renderer.damageOnlyLastFrame();
   };
   const RenderItem background = sdl_tests::imageItem("BG1.png", 512, 384, 1024, 768);
@@ -291,14 +290,8 @@ TEST_P(DamageRepaintTest, DamageOnlyFramesCoverEveryChange) {
 TEST_P(DamageRepaintTest, WhatAnOpaquePictureHidesIsNotDrawnAgain) {
   using engine::RenderItem;
   engine::sdl::SdlRenderer& renderer = cached_->renderer();
-  std::uint64_t frame = 7000;
   auto draw = [&](const std::vector<RenderItem>& items, const std::string& what) {
-    engine::RenderList list;
-    for (const RenderItem& item : items) list.push(item);
-    list.setFrame(++frame);
-    renderer.render(list, kFrame);
-    whole_->renderer().render(list, kFrame);
-    EXPECT_TRUE(samePixels()) << what;
+    EXPECT_TRUE(drawnAlike(items)) << what;
     // The damage's area, or -1 for a frame drawn whole.
     return renderer.damageOnlyLastFrame() ? renderer.damagedArea() : std::int64_t{-1};
   };
