@@ -47,4 +47,29 @@ void OpaqueCoreFinder::closeRow() {
   ++row_;
 }
 
+SDL_Rect opaqueCoreOf(const BlitSource& pixels) {
+  int bits = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (pixels.pixels == nullptr || pixels.w <= 0 || pixels.h <= 0 ||
+      SDL_BYTESPERPIXEL(pixels.format) != 4 ||
+      SDL_PixelFormatEnumToMasks(pixels.format, &bits, &r, &g, &b, &a) != SDL_TRUE)
+    return {0, 0, 0, 0};
+  if (a == 0) return {0, 0, pixels.w, pixels.h};
+  int shift = 0;
+  while (shift < 32 && (a >> shift & 1u) == 0) ++shift;
+  if (shift % 8 != 0 || a != 0xffu << shift) return {0, 0, 0, 0};
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  const int alpha_byte = shift / 8;
+#else
+  const int alpha_byte = 3 - shift / 8;
+#endif
+  OpaqueCoreFinder finder(pixels.w);
+  const auto* base = static_cast<const std::uint8_t*>(pixels.pixels);
+  for (int y = 0; y < pixels.h; ++y)
+    finder.addRow(
+        base + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.pitch) + alpha_byte,
+        4);
+  return finder.core();
+}
+
 }  // namespace engine::sdl

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/sdl/sdl_scaled_blit.h"
+
 namespace engine::sdl {
 
-// The largest rectangle of an image's pixels that are all fully opaque, found row by row as
-// the image is read: wherever a picture is drawn unfaded, what lies under that rectangle
-// cannot show, so changes there need not be drawn.
+// The largest rectangle of an image's pixels that are all fully opaque, found row by row:
+// wherever a picture is drawn unfaded, what lies under that rectangle cannot show, so
+// changes there need not be drawn.
 class OpaqueCoreFinder {
  public:
   explicit OpaqueCoreFinder(int width);
@@ -29,5 +31,9 @@ class OpaqueCoreFinder {
   SDL_Rect best_{0, 0, 0, 0};
   std::int64_t best_area_ = 0;
 };
+
+// The opaque core of a picture's pixels: all of it without an alpha channel, empty for a
+// layout whose alpha is not a byte of its own.
+SDL_Rect opaqueCoreOf(const BlitSource& pixels);
 
 }  // namespace engine::sdl

@@ -400,8 +400,9 @@ bool SdlRenderer::blitDraw(const RenderItem& item, const Mapping& map, const SDL
 SDL_Rect SdlRenderer::hides(const RenderItem& item, const BlitDraw& blit, const SDL_Rect& bounds) {
   // Unfaded and blended (or copied), a pixel of alpha 255 lands as it is.
   if (blit.image == nullptr || item.opacity != 255 || additive(item)) return {0, 0, 0, 0};
-  return outputOfSourcePart(bounds, blit.dst, blit.w, blit.h, blit.image->traits.opaque_core,
-                            blit.flip_h, blit.flip_v);
+  const SDL_Rect core = blit.image->traits.opaque ? SDL_Rect{0, 0, blit.w, blit.h}
+                                                  : textures_.opaqueCore(*item.texture);
+  return outputOfSourcePart(bounds, blit.dst, blit.w, blit.h, core, blit.flip_h, blit.flip_v);
 }
 
 void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {

@@ -169,7 +169,7 @@ class SdlRenderer : public Renderer {
   // The output pixels, within `bounds`, that the exact blit sets from `item`'s opaque core
   // (`blit` says how it draws it), whatever lay under them; empty for an item that hides
   // nothing.
-  static SDL_Rect hides(const RenderItem& item, const BlitDraw& blit, const SDL_Rect& bounds);
+  SDL_Rect hides(const RenderItem& item, const BlitDraw& blit, const SDL_Rect& bounds);
   void drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   static std::string textKey(const std::string& text, const std::string& font, int points);
   void drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame);

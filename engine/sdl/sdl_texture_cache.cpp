@@ -41,7 +41,7 @@ void SdlTextureCache::setRowDecoding(bool on) {
 
 CachedImage SdlTextureCache::make(SDL_Surface* decoded, const char* name) {
   CachedImage image;
-  if (examine_) image.traits = examinePixels(decoded, software_);
+  if (examine_) image.traits = examinePixels(decoded);
   SDL_Surface* source = decoded;
   if (image.traits.uniform) {
     // One pixel of the colour stands in for the whole image: rotated draws stretch it, all
@@ -150,7 +150,6 @@ bool SdlTextureCache::makeFromRows(const Texture& texture, CachedImage& image) {
   int pitch = 0;
   std::uint32_t first = 0;
   bool uniform = true, opaque = true;
-  OpaqueCoreFinder core(layout != PngRows::Layout::Opaque ? w : 0);
   for (int y = 0; y < h; ++y) {
     std::uint8_t* to =
         pixels != nullptr ? pixels + static_cast<std::size_t>(y) * pitch : row.data();
@@ -159,10 +158,8 @@ bool SdlTextureCache::makeFromRows(const Texture& texture, CachedImage& image) {
       return damaged(problem);
     }
     if (y == 0) std::memcpy(&first, to, 4);
-    if (layout != PngRows::Layout::Opaque) {
+    if (layout != PngRows::Layout::Opaque)
       for (int x = 0; x < w && opaque; ++x) opaque = to[4 * x + 3] == 255;
-      core.addRow(to + 3, 4);
-    }
     for (int x = 0; x < w && uniform; ++x) uniform = std::memcmp(to + 4 * x, &first, 4) == 0;
     if (uniform || made != nullptr) continue;
     void* locked = nullptr;
@@ -186,7 +183,6 @@ bool SdlTextureCache::makeFromRows(const Texture& texture, CachedImage& image) {
   image.traits.opaque = opaque;
   image.traits.uniform = uniform;
   image.traits.colour = colourOf(reinterpret_cast<const std::uint8_t*>(&first), format);
-  image.traits.opaque_core = opaque ? SDL_Rect{0, 0, w, h} : core.core();
   if (uniform) {
     image.texture = onePixel(image.traits.colour);
   } else {
@@ -250,6 +246,20 @@ const CachedImage& SdlTextureCache::get(const Texture& texture, std::uint64_t fr
   }
   found->second.last_used = frame;
   return found->second.image.texture != nullptr ? found->second.image : checker();
+}
+
+SDL_Rect SdlTextureCache::opaqueCore(const Texture& texture) {
+  auto found = entries_.find(texture.id);
+  if (found == entries_.end() || found->second.image.texture == nullptr) return {0, 0, 0, 0};
+  Entry& entry = found->second;
+  if (!entry.core_known) {
+    // Looked for once, when first asked: most pictures never hide anything that changes,
+    // and a screen's first frame does not wait for the search.
+    const TexturePixels pixels(entry.image.texture);
+    entry.opaque_core = pixels.ok() ? opaqueCoreOf(pixels.source()) : SDL_Rect{0, 0, 0, 0};
+    entry.core_known = true;
+  }
+  return entry.opaque_core;
 }
 
 bool SdlTextureCache::holds(const Texture& texture) const {

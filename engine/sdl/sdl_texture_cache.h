@@ -60,11 +60,16 @@ class SdlTextureCache {
   void clear();
   std::size_t size() const { return entries_.size(); }
   bool holds(const Texture& texture) const;
+  // The largest rectangle of the texture's pixels of alpha 255 (empty when it is not made
+  // or cannot be read), found the first time it is asked for.
+  SDL_Rect opaqueCore(const Texture& texture);
 
  private:
   struct Entry {
     CachedImage image;
     std::uint64_t last_used = 0;
+    bool core_known = false;
+    SDL_Rect opaque_core{0, 0, 0, 0};
   };
   const CachedImage& checker();
   // Makes the texture of the decoded pixels, which it frees.

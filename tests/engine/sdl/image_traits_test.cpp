@@ -1,5 +1,5 @@
-// An image's traits: the largest rectangle of opaque pixels, found row by row, for the
-// whole-image scan and the row decoder alike; and reading an image's pixels for its traits
+// A picture's opaque core, the largest rectangle of opaque pixels, found row by row and read
+// from pixels of either byte order of alpha; and reading an image's pixels for its traits
 // addresses rows past 2 GB correctly (a row's offset, its number times the pitch, does not
 // fit an int there).
 #include <SDL.h>
@@ -48,7 +48,7 @@ TEST(ImageTraits, TheOpaqueCoreIsTheLargestRectangleOfOpaquePixels) {
     const SDL_Rect core = finder.core();
     EXPECT_TRUE(SDL_RectEquals(&core, &c.core))
         << c.what << ": " << core.x << "," << core.y << " " << core.w << "x" << core.h;
-    // The whole-image scan finds the same, in any layout with 8-bit alpha.
+    // Read from a picture's pixels, in either layout of 8-bit alpha, the same.
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32}) {
       SDL_Surface* s =
           SDL_CreateRGBSurfaceWithFormat(0, w, static_cast<int>(c.rows.size()), 32, format);
@@ -59,8 +59,9 @@ TEST(ImageTraits, TheOpaqueCoreIsTheLargestRectangleOfOpaquePixels) {
           row[x] = SDL_MapRGBA(s->format, 200, 100, static_cast<Uint8>(x),
                                alpha[static_cast<std::size_t>(y * w + x)]);
       }
-      const SDL_Rect scanned = engine::sdl::examinePixels(s, true).opaque_core;
-      EXPECT_TRUE(SDL_RectEquals(&scanned, &c.core)) << c.what << " scanned";
+      const SDL_Rect read =
+          engine::sdl::opaqueCoreOf({s->pixels, s->pitch, s->w, s->h, s->format->format});
+      EXPECT_TRUE(SDL_RectEquals(&read, &c.core)) << c.what << " read";
       SDL_FreeSurface(s);
     }
   }
