@@ -20,11 +20,6 @@ void OpaqueCoreFinder::addRow(const std::uint8_t* alpha, int stride) {
   closeRow();
 }
 
-void OpaqueCoreFinder::addOpaqueRow() {
-  for (int& height : heights_) ++height;
-  closeRow();
-}
-
 void OpaqueCoreFinder::closeRow() {
   // The largest rectangle under the row's histogram of opaque runs: each column's run, as
   // wide as the columns beside it reach at least as high.
@@ -48,16 +43,11 @@ void OpaqueCoreFinder::closeRow() {
 }
 
 SDL_Rect opaqueCoreOf(const BlitSource& pixels) {
-  int bits = 0;
-  Uint32 r = 0, g = 0, b = 0, a = 0;
-  if (pixels.pixels == nullptr || pixels.w <= 0 || pixels.h <= 0 ||
-      SDL_BYTESPERPIXEL(pixels.format) != 4 ||
-      SDL_PixelFormatEnumToMasks(pixels.format, &bits, &r, &g, &b, &a) != SDL_TRUE)
-    return {0, 0, 0, 0};
-  if (a == 0) return {0, 0, pixels.w, pixels.h};
   int shift = 0;
-  while (shift < 32 && (a >> shift & 1u) == 0) ++shift;
-  if (shift % 8 != 0 || a != 0xffu << shift) return {0, 0, 0, 0};
+  if (pixels.pixels == nullptr || pixels.w <= 0 || pixels.h <= 0 ||
+      !alphaLaneOf(pixels.format, shift))
+    return {0, 0, 0, 0};
+  if (shift < 0) return {0, 0, pixels.w, pixels.h};
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
   const int alpha_byte = shift / 8;
 #else

@@ -17,8 +17,6 @@ class OpaqueCoreFinder {
   explicit OpaqueCoreFinder(int width);
   // The next row's alpha bytes, `stride` bytes apart.
   void addRow(const std::uint8_t* alpha, int stride);
-  // The next row, every pixel of it opaque.
-  void addOpaqueRow();
   // Empty when no pixel is opaque.
   SDL_Rect core() const { return best_; }
 

@@ -289,6 +289,13 @@ SDL_Rect outputOfSourcePart(const SDL_Rect& clip, const SDL_FRect& dst, int sour
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool alphaLaneOf(Uint32 format, int& shift) {
+  Lanes lanes;
+  if (!lanesOf(format, lanes)) return false;
+  shift = lanes.has_alpha ? lanes.a : -1;
+  return true;
+}
+
 bool blitsInto(Uint32 format) {
   Lanes lanes;
   return lanesOf(format, lanes);

@@ -37,6 +37,10 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
 SDL_Rect outputOfSourcePart(const SDL_Rect& clip, const SDL_FRect& dst, int source_w, int source_h,
                             const SDL_Rect& part, bool flip_h, bool flip_v);
 
+// The shift of the 8-bit alpha lane of pixels of `format` as scaledBlit reads them, or -1
+// for a format without alpha; false for a format it cannot read.
+bool alphaLaneOf(Uint32 format, int& shift);
+
 // True when scaledBlit draws into surfaces of `format` (an SDL_PIXELFORMAT_*).
 bool blitsInto(Uint32 format);
 
