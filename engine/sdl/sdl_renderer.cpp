@@ -260,22 +260,18 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
       const SDL_Rect coverage = drawn_[lowest].coverage();
       if (rectsMeet(coverage, rect)) break;
     }
-    // Under the last item that hides all of the rectangle nothing shows: drawing starts
-    // there (not while the copy is taken, which counts the items drawn).
+    // Under the last item that hides all of the rectangle nothing shows: neither the black
+    // a frame starts from nor the items before it (which are drawn while the copy is taken,
+    // as it counts them). Only the exact blit's pixels are known to hide; a GPU's are not.
     bool hidden_under = false;
-    if (take == 0) {
-      for (std::size_t i = hidden.size(); i-- > lowest;) {
-        if (rectContains(hidden[i], rect)) {
-          lowest = i;
-          hidden_under = true;
-          break;
-        }
+    for (std::size_t i = hidden.size(); i-- > lowest;) {
+      if (rectContains(hidden[i], rect)) {
+        if (take == 0) lowest = i;
+        hidden_under = true;
+        break;
       }
     }
-    // The opaque-cover test follows the exact blit's pixels, which a GPU does not draw with.
-    if (first == 0 && !hidden_under &&
-        (target == nullptr || lowest == items.size() ||
-         !coversOpaquely(items[lowest], map, rect, frame))) {
+    if (first == 0 && !hidden_under) {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &rect);
@@ -359,21 +355,6 @@ SdlRenderer::CopyPlan SdlRenderer::planCopy(const std::vector<bool>& clips_exact
   return {region_, lead};
 }
 
-bool SdlRenderer::coversOpaquely(const RenderItem& item, const Mapping& map, const SDL_Rect& rect,
-                                 std::uint64_t frame) {
-  if (!fast_paths_ || item.kind != RenderItem::Kind::Image || item.texture == nullptr ||
-      item.opacity != 255 || additive(item) || item.rotation != 0)
-    return false;
-  SDL_RendererFlip flip;
-  const SDL_FRect dst = map.destination(item, flip);
-  // The exact blit draws every pixel whose centre lies in the destination.
-  if (!(dst.x <= rect.x + 0.5f && rect.x + rect.w - 0.5f < dst.x + dst.w &&
-        dst.y <= rect.y + 0.5f && rect.y + rect.h - 0.5f < dst.y + dst.h))
-    return false;
-  const CachedImage& image = textures_.get(*item.texture, frame);
-  return image.texture != nullptr && image.traits.opaque && !image.traits.uniform;
-}
-
 bool SdlRenderer::blitDraw(const RenderItem& item, const Mapping& map, const SDL_Surface* target,
                            std::uint64_t frame, BlitDraw& blit) {
   // drawImage draws an unturned picture with the exact blit when its texture can be read.
@@ -400,9 +381,8 @@ bool SdlRenderer::blitDraw(const RenderItem& item, const Mapping& map, const SDL
 SDL_Rect SdlRenderer::hides(const RenderItem& item, const BlitDraw& blit, const SDL_Rect& bounds) {
   // Unfaded and blended (or copied), a pixel of alpha 255 lands as it is.
   if (blit.image == nullptr || item.opacity != 255 || additive(item)) return {0, 0, 0, 0};
-  const SDL_Rect core = blit.image->traits.opaque ? SDL_Rect{0, 0, blit.w, blit.h}
-                                                  : textures_.opaqueCore(*item.texture);
-  return outputOfSourcePart(bounds, blit.dst, blit.w, blit.h, core, blit.flip_h, blit.flip_v);
+  return outputOfSourcePart(bounds, blit.dst, blit.w, blit.h, textures_.opaqueCore(*item.texture),
+                            blit.flip_h, blit.flip_v);
 }
 
 void SdlRenderer::drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame) {

@@ -151,10 +151,6 @@ class SdlRenderer : public Renderer {
   // False (nothing drawn) elsewhere, or for a texture that cannot be read.
   bool copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
                    SDL_Color modulate, SDL_BlendMode mode);
-  // True when `item` draws every pixel of `rect` opaque (an opaque picture over all of it),
-  // so that what lay there before needs no clearing.
-  bool coversOpaquely(const RenderItem& item, const Mapping& map, const SDL_Rect& rect,
-                      std::uint64_t frame);
   // How the exact blit draws an item into `target`: where, from which texture of what size.
   struct BlitDraw {
     SDL_FRect dst{};
