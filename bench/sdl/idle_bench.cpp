@@ -2,7 +2,8 @@
 // player paces its frames: nothing moves but the clock, once a second. Each renderer (SDL's
 // software renderer presenting through the window, SDL's OpenGL renderer), waking 60 times a
 // second with unchanged frames skipped or drawing every frame as the player used to, against
-// sleeping until the director's next due time as the player does now. The CPU time is the
+// sleeping until the director's next due time as the player does now; the title and level
+// select, whose particles move every frame, in a window and offscreen. The CPU time is the
 // whole process's, the OpenGL implementation's own threads included. Run it under a display
 // (xvfb-run with SDL_VIDEODRIVER=x11, for example); on SDL's offscreen driver the window
 // shows nothing and its figures are not a window's.
@@ -174,5 +175,35 @@ BENCHMARK(BM_MovingScreenSecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+
+// The next frame of the same screens, settled, offscreen at 1:1 with only its damage drawn:
+// the game's own frame (actions, particles, render list) and its drawing, without the
+// window's present or the pacing, in time per frame. Each iteration is the next frame,
+// 1/60 s on. Argument: screen (0 title, 1 level select).
+void BM_MovingScreenFrame(benchmark::State& state) {
+  bench_sdl::GameDriver driver;
+  driver.advance(2.2);  // the title's entrance is over
+  if (state.range(0) != 0) {
+    driver.tapDesign({760.7f, 309.0f});  // play
+    driver.advance(1.2);                 // the fade to level select is over
+  }
+  driver.advance(kParticlesSettleSeconds);
+  engine::Director& director = engine::director();
+  const engine::sdl::SdlRenderer& renderer = driver.backend().renderer();
+  std::int64_t damaged = 0, damage_only = 0;
+  for (auto _ : state) {
+    director.frame(bench_sdl::GameDriver::kFrame);
+    damaged += renderer.damagedArea();
+    damage_only += renderer.damageOnlyLastFrame() ? 1 : 0;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["damaged_px"] = static_cast<double>(damaged) / frames;
+  state.counters["damage_only"] = static_cast<double>(damage_only) / frames;
+}
+BENCHMARK(BM_MovingScreenFrame)
+    ->ArgName("level_select")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -280,7 +280,12 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     for (std::size_t i = lowest; i < items.size(); ++i) {
       const SDL_Rect coverage = drawn_[i].coverage();
       if (!rectsMeet(coverage, rect)) continue;
-      drawItem(items[i], map, frame);
+      // A picture the exact blit draws is drawn as recorded, without looking it up again.
+      if (blits_[i].image != nullptr) {
+        drawBlit(items[i], blits_[i]);
+      } else {
+        drawItem(items[i], map, frame);
+      }
       if (++met == take) {
         SDL_RenderFlush(renderer_);
         copy_.take(target, rect, drawn_, take);
@@ -366,12 +371,11 @@ bool SdlRenderer::blitDraw(const RenderItem& item, const Mapping& map, const SDL
   blit.dst = map.destination(item, flip);
   if (!touches(blit.dst, item.rotation, map.visible)) return false;
   const CachedImage& image = textures_.get(*item.texture, frame);
-  Uint32 format = 0;
-  int access = 0;
   if (image.texture == nullptr || (fast_paths_ && image.traits.uniform) ||
-      SDL_QueryTexture(image.texture, &format, &access, &blit.w, &blit.h) != 0 ||
-      access != SDL_TEXTUREACCESS_STREAMING || !blitsInto(format))
+      image.pixels.pixels == nullptr || !blitsInto(image.pixels.format))
     return false;
+  blit.w = image.pixels.w;
+  blit.h = image.pixels.h;
   blit.flip_h = (flip & SDL_FLIP_HORIZONTAL) != 0;
   blit.flip_v = (flip & SDL_FLIP_VERTICAL) != 0;
   blit.image = &image;
@@ -454,9 +458,9 @@ void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uin
   }
   if (fast_paths_ && image.traits.opaque && item.opacity == 255 && !additive(item))
     mode = SDL_BLENDMODE_NONE;
-  if (item.rotation == 0 &&
-      copyExactly(image.texture, dst, flip,
-                  {item.color.r, item.color.g, item.color.b, item.opacity}, mode))
+  if (item.rotation == 0 && image.pixels.pixels != nullptr &&
+      blitExactly(image.pixels, dst, flip, {item.color.r, item.color.g, item.color.b, item.opacity},
+                  mode))
     return;
   SDL_SetTextureBlendMode(image.texture, mode);
   SDL_SetTextureColorMod(image.texture, item.color.r, item.color.g, item.color.b);
@@ -554,17 +558,30 @@ void SdlRenderer::fillRect(const SDL_FRect& dst, SDL_Color colour, SDL_BlendMode
 
 bool SdlRenderer::copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
                               SDL_Color modulate, SDL_BlendMode mode) {
+  const TexturePixels pixels(texture);
+  return pixels.ok() && blitExactly(pixels.source(), dst, flip, modulate, mode);
+}
+
+void SdlRenderer::drawBlit(const RenderItem& item, const BlitDraw& blit) {
+  SDL_BlendMode mode = blendMode(item);
+  if (fast_paths_ && blit.image->traits.opaque && item.opacity == 255 && !additive(item))
+    mode = SDL_BLENDMODE_NONE;
+  const int flip = (blit.flip_h ? SDL_FLIP_HORIZONTAL : 0) | (blit.flip_v ? SDL_FLIP_VERTICAL : 0);
+  blitExactly(blit.image->pixels, blit.dst, static_cast<SDL_RendererFlip>(flip),
+              {item.color.r, item.color.g, item.color.b, item.opacity}, mode);
+}
+
+bool SdlRenderer::blitExactly(const BlitSource& source, const SDL_FRect& dst, SDL_RendererFlip flip,
+                              SDL_Color modulate, SDL_BlendMode mode) {
   SDL_Surface* target = softwareTarget();
   if (target == nullptr) return false;
-  const TexturePixels pixels(texture);
-  if (!pixels.ok()) return false;
   BlitStyle style;
   style.modulate = modulate;
   style.mode = mode;
   style.flip_h = (flip & SDL_FLIP_HORIZONTAL) != 0;
   style.flip_v = (flip & SDL_FLIP_VERTICAL) != 0;
   SDL_RenderFlush(renderer_);  // what is queued lands first
-  return scaledBlit(target, draw_clip_, dst, pixels.source(), style, columns_);
+  return scaledBlit(target, draw_clip_, dst, source, style, columns_);
 }
 
 void SdlRenderer::sweepText(std::uint64_t frame) {

@@ -151,6 +151,9 @@ class SdlRenderer : public Renderer {
   // False (nothing drawn) elsewhere, or for a texture that cannot be read.
   bool copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
                    SDL_Color modulate, SDL_BlendMode mode);
+  // The exact blit of `source`; false (nothing drawn) off the software renderer.
+  bool blitExactly(const BlitSource& source, const SDL_FRect& dst, SDL_RendererFlip flip,
+                   SDL_Color modulate, SDL_BlendMode mode);
   // How the exact blit draws an item into `target`: where, from which texture of what size.
   struct BlitDraw {
     SDL_FRect dst{};
@@ -167,6 +170,8 @@ class SdlRenderer : public Renderer {
   // nothing.
   SDL_Rect hides(const RenderItem& item, const BlitDraw& blit, const SDL_Rect& bounds);
   void drawItem(const RenderItem& item, const Mapping& map, std::uint64_t frame);
+  // Draws an item as blitDraw found the exact blit draws it, as drawImage would.
+  void drawBlit(const RenderItem& item, const BlitDraw& blit);
   static std::string textKey(const std::string& text, const std::string& font, int points);
   void drawImage(const RenderItem& item, const Mapping& map, std::uint64_t frame);
   void drawText(const RenderItem& item, const Mapping& map, std::uint64_t frame);

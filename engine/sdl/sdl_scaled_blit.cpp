@@ -113,22 +113,32 @@ inline std::uint32_t div255Lanes(std::uint32_t x) {
 }
 
 // One row's pixels from the source pixels in `columns`, for sources and outputs of the same
-// lanes (red and blue at 0 and 16, green at 8, alpha at 24) and no tint. Where SSE2 is there,
-// four pixels at a time, with the very values of the pixel by pixel loops.
+// lanes (red and blue at 0 and 16, green at 8, alpha at 24). Where SSE2 is there, four pixels
+// at a time, with the very values of the pixel by pixel loops.
 struct FastRows {
   const int* columns;
   int x0, x1;
   bool source_alpha, output_alpha;
   std::uint32_t alpha_mod;
   bool contiguous;  // the columns are one run of source pixels, left to right
+  // The tint of the lanes at 0, 8 and 16 (255 each: none); each channel becomes
+  // channel × tint / 255, rounded down.
+  std::uint32_t tint[3];
+  bool tinted;
 
   std::uint32_t alphaOf(std::uint32_t p) const {
     const std::uint32_t a = source_alpha ? p >> 24 : 0xffu;
     return alpha_mod != 255 ? a * alpha_mod / 255 : a;
   }
+  // The source pixel's colours, tinted.
+  std::uint32_t colourOf(std::uint32_t p) const {
+    if (!tinted) return p & 0x00ffffffu;
+    return div255((p & 0xffu) * tint[0]) | div255(((p >> 8) & 0xffu) * tint[1]) << 8 |
+           div255(((p >> 16) & 0xffu) * tint[2]) << 16;
+  }
   void copy(const std::uint32_t* from, std::uint32_t* row) const {
     int x = x0;
-    if (contiguous && !output_alpha) {
+    if (contiguous && !output_alpha && !tinted) {
       from += columns[0] - x0;
 #if defined(__SSE2__)
       const __m128i colours = _mm_set1_epi32(0x00ffffff);
@@ -142,7 +152,7 @@ struct FastRows {
     }
     for (; x < x1; ++x) {
       const std::uint32_t p = from[columns[x - x0]];
-      row[x] = (p & 0x00ffffffu) | (output_alpha ? alphaOf(p) << 24 : 0);
+      row[x] = colourOf(p) | (output_alpha ? alphaOf(p) << 24 : 0);
     }
   }
   void blend(const std::uint32_t* from, std::uint32_t* row) const {
@@ -152,12 +162,12 @@ struct FastRows {
 #endif
     const std::uint32_t alpha_mask = output_alpha ? 0xff000000u : 0;
     for (; x < x1; ++x) {
-      const std::uint32_t p = from[columns[x - x0]];
-      const std::uint32_t a = alphaOf(p);
+      const std::uint32_t a = alphaOf(from[columns[x - x0]]);
       if (a == 0) continue;
+      const std::uint32_t p = colourOf(from[columns[x - x0]]);
       std::uint32_t& d = row[x];
       if (a == 255) {
-        d = (p & 0x00ffffffu) | alpha_mask;
+        d = p | alpha_mask;
         continue;
       }
       const std::uint32_t keep = 255 - a;
@@ -185,6 +195,10 @@ struct FastRows {
     const __m128i modulate = _mm_set1_epi32(static_cast<int>(alpha_mod));
     const __m128i colours = _mm_set1_epi32(0x00ffffff);
     const __m128i alpha_out = output_alpha ? top : zero;
+    // Two pixels' tints in 16-bit lanes, the alpha lane's 255 leaving it as it is.
+    const __m128i tints = _mm_set_epi16(
+        255, static_cast<short>(tint[2]), static_cast<short>(tint[1]), static_cast<short>(tint[0]),
+        255, static_cast<short>(tint[2]), static_cast<short>(tint[1]), static_cast<short>(tint[0]));
     int x = x0;
     for (; x + 4 <= x1; x += 4) {
       const int* c = columns + (x - x0);
@@ -196,6 +210,9 @@ struct FastRows {
       if (alpha_mod != 255) a = div255Wide(_mm_mullo_epi16(a, modulate));
       const __m128i clear = _mm_cmpeq_epi32(a, zero);
       if (_mm_movemask_epi8(clear) == 0xffff) continue;
+      if (tinted)
+        s = _mm_packus_epi16(div255Wide(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tints)),
+                             div255Wide(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tints)));
       auto* out = reinterpret_cast<__m128i*>(row + x);
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xffff) {
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(s, colours), alpha_out));
@@ -348,18 +365,21 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
       }
     }
   }
-  // Untinted, with the colours where the output keeps them (red and blue in the low and
-  // high lanes, alpha on top): whole pixels are copied or blended two lanes at once, the
-  // same values as the channel by channel loop below.
+  // With the colours where the output keeps them (red and blue in the low and high lanes,
+  // alpha on top): whole pixels are copied or blended several lanes at once, the same values
+  // as the channel by channel loop below.
   const bool same_lanes = in.r == out.r && in.g == 8 && out.g == 8 && in.b == out.b &&
                           (in.r == 0 || in.r == 16) && (!in.has_alpha || in.a == 24) &&
                           (!out.has_alpha || out.a == 24);
-  if (same_lanes && !tinted &&
-      (style.mode == SDL_BLENDMODE_NONE || style.mode == SDL_BLENDMODE_BLEND)) {
+  if (same_lanes && (style.mode == SDL_BLENDMODE_NONE || style.mode == SDL_BLENDMODE_BLEND)) {
     bool contiguous = true;
     for (std::size_t i = 1; i < columns.size() && contiguous; ++i)
       contiguous = columns[i] == columns[0] + static_cast<int>(i);
-    const FastRows rows{columns.data(), x0, x1, in.has_alpha, out.has_alpha, ma, contiguous};
+    FastRows rows{columns.data(), x0, x1, in.has_alpha, out.has_alpha, ma, contiguous, {}, tinted};
+    // The tint in the source's lane order: red low, or blue.
+    rows.tint[0] = in.r == 0 ? mr : mb;
+    rows.tint[1] = mg;
+    rows.tint[2] = in.r == 0 ? mb : mr;
     int last_sy = -1;
     const std::uint32_t* last_row = nullptr;
     for (int y = y0; y < y1; ++y) {

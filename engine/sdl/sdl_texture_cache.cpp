@@ -223,11 +223,18 @@ bool SdlTextureCache::makeFromRows(const Texture& texture, CachedImage& image) {
   return true;
 }
 
+void SdlTextureCache::notePixels(CachedImage& image) const {
+  if (!readable_ || image.texture == nullptr) return;
+  const TexturePixels pixels(image.texture);
+  if (pixels.ok()) image.pixels = pixels.source();
+}
+
 const CachedImage& SdlTextureCache::checker() {
   if (checker_.texture == nullptr) {
     if (SDL_Surface* surface =
             SdlImageLoader::makeChecker(static_cast<int>(kPlaceholderImageSize))) {
       checker_ = make(surface, "placeholder");
+      notePixels(checker_);
     }
   }
   return checker_;
@@ -242,6 +249,7 @@ const CachedImage& SdlTextureCache::get(const Texture& texture, std::uint64_t fr
                                                    : SdlImageLoader::decodeMemory(texture.bytes);
       if (surface != nullptr) entry.image = make(surface, texture.name.c_str());
     }
+    notePixels(entry.image);
     found = entries_.emplace(texture.id, entry).first;
   }
   found->second.last_used = frame;
@@ -255,8 +263,8 @@ SDL_Rect SdlTextureCache::opaqueCore(const Texture& texture) {
   if (!entry.core_known) {
     // Looked for once, when first asked: most pictures never hide anything that changes,
     // and a screen's first frame does not wait for the search.
-    const TexturePixels pixels(entry.image.texture);
-    entry.opaque_core = pixels.ok() ? opaqueCoreOf(pixels.source()) : SDL_Rect{0, 0, 0, 0};
+    const BlitSource& pixels = entry.image.pixels;
+    entry.opaque_core = pixels.pixels != nullptr ? opaqueCoreOf(pixels) : SDL_Rect{0, 0, 0, 0};
     entry.core_known = true;
   }
   return entry.opaque_core;

@@ -8,6 +8,7 @@
 
 #include "engine/sdl/sdl_cache_age.h"
 #include "engine/sdl/sdl_image_traits.h"
+#include "engine/sdl/sdl_scaled_blit.h"
 
 namespace engine {
 struct Texture;
@@ -20,6 +21,9 @@ namespace engine::sdl {
 struct CachedImage {
   SDL_Texture* texture = nullptr;  // an image of one colour keeps a single pixel of it
   ImageTraits traits;
+  // A readable texture's pixels, for the renderer's own blit (null otherwise): a software
+  // texture keeps its pixels where they are for as long as it lives.
+  BlitSource pixels;
 };
 
 // The GPU (or software) copies of the engine's textures, keyed by Texture::id, made when a
@@ -72,6 +76,8 @@ class SdlTextureCache {
     SDL_Rect opaque_core{0, 0, 0, 0};
   };
   const CachedImage& checker();
+  // Notes where a readable texture's pixels are (CachedImage::pixels).
+  void notePixels(CachedImage& image) const;
   // Makes the texture of the decoded pixels, which it frees.
   CachedImage make(SDL_Surface* decoded, const char* name);
   // On a software renderer (whose textures are plain pixels in memory), reads a PNG's rows

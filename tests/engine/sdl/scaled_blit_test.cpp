@@ -240,52 +240,64 @@ TEST(ScaledBlitTest, BlendsAddsAndCopiesAsSdlsModes) {
   }
 }
 
-// Untinted blends are done several pixels at a time: every alpha, faded or not, at 1:1 and
-// stretched, over outputs with and without alpha, gives source × a + output × (255 − a)
-// over 255, rounded down, in each channel (the output's alpha a + its alpha × (255 − a) /
-// 255), and a pixel of alpha 0 leaves the output as it was.
-TEST(ScaledBlitTest, UntintedBlendsGiveTheRoundedMixOfEveryAlpha) {
+// Blends are done several pixels at a time: every alpha, faded or not, tinted or not, at 1:1
+// and stretched, over outputs with and without alpha and with red high or low, gives
+// source × tint / 255 × a + output × (255 − a) over 255, each division rounded down, in each
+// channel (the output's alpha a + its alpha × (255 − a) / 255), and a pixel of alpha 0 leaves
+// the output as it was.
+TEST(ScaledBlitTest, BlendsGiveTheRoundedMixOfEveryAlpha) {
   const auto div255 = [](Uint32 x) { return x / 255; };
-  Surface source(SDL_CreateRGBSurfaceWithFormat(0, 37, 8, 32, SDL_PIXELFORMAT_ARGB8888));
+  Surface argb(SDL_CreateRGBSurfaceWithFormat(0, 37, 8, 32, SDL_PIXELFORMAT_ARGB8888));
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 37; ++x) {
       const int alpha = (y * 37 + x) % 256;  // every alpha, 0 and 255 included
-      reinterpret_cast<Uint32*>(static_cast<Uint8*>(source->pixels) + y * source->pitch)[x] =
-          SDL_MapRGBA(source->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(255 - y * 9),
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch)[x] =
+          SDL_MapRGBA(argb->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(255 - y * 9),
                       static_cast<Uint8>(x * y), static_cast<Uint8>(alpha));
     }
   }
   struct Case {
     const char* what;
     SDL_FRect dst;
-    Uint8 opacity;
+    SDL_Color modulate;
   };
   const Case cases[] = {
-      {"1:1", {3, 2, 37, 8}, 255},
-      {"1:1, faded", {3, 2, 37, 8}, 140},
-      {"stretched", {1.3f, 0.6f, 52.03f, 11.25f}, 255},
-      {"stretched, faded", {1.3f, 0.6f, 52.03f, 11.25f}, 77},
+      {"1:1", {3, 2, 37, 8}, {255, 255, 255, 255}},
+      {"1:1, faded", {3, 2, 37, 8}, {255, 255, 255, 140}},
+      {"1:1, tinted", {3, 2, 37, 8}, {250, 128, 3, 255}},
+      {"stretched", {1.3f, 0.6f, 52.03f, 11.25f}, {255, 255, 255, 255}},
+      {"stretched, faded", {1.3f, 0.6f, 52.03f, 11.25f}, {255, 255, 255, 77}},
+      {"stretched, faded and tinted", {1.3f, 0.6f, 52.03f, 11.25f}, {255, 255, 229, 200}},
   };
+  struct Formats {
+    Uint32 source, target;
+  };
+  const Formats layouts[] = {{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888},
+                             {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB8888},
+                             {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ABGR8888}};
   std::vector<int> scratch;
   for (const Case& c : cases) {
-    for (Uint32 target_format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
-      const Surface under = patterned(60, 16, target_format, 41);
-      const Surface drawn(SDL_ConvertSurfaceFormat(under.get(), target_format, 0));
+    for (const Formats& f : layouts) {
+      const Surface source(SDL_ConvertSurfaceFormat(argb.get(), f.source, 0));
+      const Surface under = patterned(60, 16, f.target, 41);
+      const bool has_alpha = SDL_ISPIXELFORMAT_ALPHA(f.target);
       // The top byte of an output without alpha, kept where nothing is drawn.
-      if (target_format == SDL_PIXELFORMAT_RGB888) {
+      if (!has_alpha) {
         for (int y = 0; y < 16; ++y) {
-          for (int x = 0; x < 60; ++x) {
+          for (int x = 0; x < 60; ++x)
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(under->pixels) + y * under->pitch)[x] |=
                 0x5a000000u;
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(drawn->pixels) + y * drawn->pitch)[x] |=
-                0x5a000000u;
-          }
         }
       }
+      const Surface drawn(SDL_ConvertSurfaceFormat(under.get(), f.target, 0));
+      std::memcpy(drawn->pixels, under->pixels, static_cast<std::size_t>(under->pitch) * 16);
       BlitStyle style;
-      style.modulate.a = c.opacity;
+      style.modulate = c.modulate;
       ASSERT_TRUE(scaledBlit(drawn.get(), {0, 0, 60, 16}, c.dst, sourceOf(source), style, scratch));
-      const bool has_alpha = target_format == SDL_PIXELFORMAT_ARGB8888;
+      // The channels at shifts 0, 8 and 16 of both layouts, and their tints.
+      const bool red_low = f.target == SDL_PIXELFORMAT_ABGR8888;
+      const Uint32 tints[3] = {red_low ? c.modulate.r : c.modulate.b, c.modulate.g,
+                               red_low ? c.modulate.b : c.modulate.r};
       int drawn_pixels = 0;
       for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 60; ++x) {
@@ -296,19 +308,21 @@ TEST(ScaledBlitTest, UntintedBlendsGiveTheRoundedMixOfEveryAlpha) {
             const int sx = static_cast<int>((cx - c.dst.x) / c.dst.w * 37);
             const int sy = static_cast<int>((cy - c.dst.y) / c.dst.h * 8);
             const Uint32 p = pixel(source, sx, sy);
-            const Uint32 a = (p >> 24) * c.opacity / 255, keep = 255 - a;
+            const Uint32 a = (p >> 24) * c.modulate.a / 255, keep = 255 - a;
             if (a != 0) {
               ++drawn_pixels;
               expected = 0;
-              for (int shift : {0, 8, 16}) {
-                const Uint32 mix =
-                    div255(((p >> shift) & 0xffu) * a + ((d >> shift) & 0xffu) * keep);
-                expected |= mix << shift;
+              for (int lane = 0; lane < 3; ++lane) {
+                const int shift = 8 * lane;
+                const Uint32 colour = ((p >> shift) & 0xffu) * tints[lane] / 255;
+                expected |= div255(colour * a + ((d >> shift) & 0xffu) * keep) << shift;
               }
               if (has_alpha) expected |= (a + div255((d >> 24) * keep)) << 24;
             }
           }
-          ASSERT_EQ(pixel(drawn, x, y), expected) << c.what << " at " << x << "," << y;
+          ASSERT_EQ(pixel(drawn, x, y), expected)
+              << c.what << ", output " << SDL_GetPixelFormatName(f.target) << ", at " << x << ","
+              << y;
         }
       }
       EXPECT_GT(drawn_pixels, 200) << c.what;
