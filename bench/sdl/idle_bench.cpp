@@ -118,6 +118,18 @@ BENCHMARK(BM_IdleLevelSecond)
 // Arguments: screen (0 title, 1 level select), full screen (0 or 1), damage repaint (0 or 1).
 constexpr double kParticlesSettleSeconds = 10.0;
 
+// From the title's first frame to the title (or level select) settled: its entrance over
+// and its particles built up, so that a row shows what a player who stays on the screen
+// costs, not its first seconds.
+void settleOn(bench_sdl::GameDriver& driver, bool level_select) {
+  driver.advance(2.2);  // the title's entrance is over
+  if (level_select) {
+    driver.tapDesign({760.7f, 309.0f});  // play
+    driver.advance(1.2);                 // the fade to level select is over
+  }
+  driver.advance(kParticlesSettleSeconds);
+}
+
 void BM_MovingScreenSecond(benchmark::State& state) {
   bench_sdl::GameDriver::Setup setup;
   setup.window = true;
@@ -130,14 +142,7 @@ void BM_MovingScreenSecond(benchmark::State& state) {
     SDL_SetWindowSize(driver.backend().window(), 1920, 1080);
     renderer.setPresentation({240, 0, 1440, 1080});
   }
-  driver.advance(2.2);  // the title's entrance is over
-  if (state.range(0) != 0) {
-    driver.tapDesign({760.7f, 309.0f});  // play
-    driver.advance(1.2);                 // the fade to level select is over
-  }
-  // The particles build up for several seconds after a screen opens: measured from then on,
-  // a row shows what a player who stays on the screen costs, not its first seconds.
-  driver.advance(kParticlesSettleSeconds);
+  settleOn(driver, state.range(0) != 0);
   engine::Director& director = engine::director();
   director.requestRedraw();
   desktop::FramePacer pacer;
@@ -182,12 +187,7 @@ BENCHMARK(BM_MovingScreenSecond)
 // 1/60 s on. Argument: screen (0 title, 1 level select).
 void BM_MovingScreenFrame(benchmark::State& state) {
   bench_sdl::GameDriver driver;
-  driver.advance(2.2);  // the title's entrance is over
-  if (state.range(0) != 0) {
-    driver.tapDesign({760.7f, 309.0f});  // play
-    driver.advance(1.2);                 // the fade to level select is over
-  }
-  driver.advance(kParticlesSettleSeconds);
+  settleOn(driver, state.range(0) != 0);
   engine::Director& director = engine::director();
   const engine::sdl::SdlRenderer& renderer = driver.backend().renderer();
   std::int64_t damaged = 0, damage_only = 0;
