@@ -3,10 +3,12 @@
 // textures, side by side in one run (the fair baseline copies opaque pictures at full
 // opacity without blending, as the engine does; the other blends every picture); and a level frame
 // and a paused level's frame with the renderer's fast paths (opaque images unblended, one-colour
-// images as fills) against blending every image.
+// images as fills) against blending every image; and the renderer's own blit drawing a
+// particle's picture, blended or added, tinted or not.
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/render_list.h"
+#include "engine/sdl/sdl_scaled_blit.h"
 #include "engine/texture_cache.h"
 
 namespace {
@@ -70,6 +73,44 @@ BENCHMARK(BM_LevelFrameDrawing)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A light-point picture (32 × 32, alpha fading from the centre) shrunk to 20 × 20 and drawn
+// at 64 places over a 1024 × 768 output without alpha, as a frame of particles is.
+// Arguments: added as light (0 blended, 1 added), tinted (0 or 1).
+void BM_ParticleBlit(benchmark::State& state) {
+  SDL_Surface* light = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGB888);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const double r = std::hypot(x - 15.5, y - 15.5) / 16.0;
+      const auto alpha = static_cast<Uint8>(255.0 * std::max(0.0, 1.0 - r));
+      static_cast<Uint32*>(light->pixels)[y * light->pitch / 4 + x] =
+          SDL_MapRGBA(light->format, 255, 255, 255, alpha);
+    }
+  }
+  SDL_FillRect(output, nullptr, SDL_MapRGB(output->format, 40, 30, 90));
+  engine::sdl::BlitStyle style;
+  style.mode = state.range(0) != 0 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  style.modulate =
+      state.range(1) != 0 ? SDL_Color{255, 240, 230, 180} : SDL_Color{255, 255, 255, 180};
+  const engine::sdl::BlitSource source{light->pixels, light->pitch, 32, 32, light->format->format};
+  const SDL_Rect clip{0, 0, 1024, 768};
+  std::vector<int> columns;
+  for (auto _ : state) {
+    for (int i = 0; i < 64; ++i) {
+      const SDL_FRect dst{static_cast<float>((i * 157) % 1000) + 0.3f,
+                          static_cast<float>((i * 89) % 740) + 0.6f, 20.0f, 20.0f};
+      engine::sdl::scaledBlit(output, clip, dst, source, style, columns);
+    }
+    benchmark::DoNotOptimize(output->pixels);
+  }
+  SDL_FreeSurface(output);
+  SDL_FreeSurface(light);
+}
+BENCHMARK(BM_ParticleBlit)
+    ->ArgNames({"added", "tinted"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // One quad as raw SDL draws it.

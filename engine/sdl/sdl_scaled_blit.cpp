@@ -178,11 +178,77 @@ struct FastRows {
     }
   }
 
+  // Adds the source's colours, times its alpha over 255, to the output's, each channel at
+  // most 255; the output keeps its alpha (an output without one has its top byte cleared).
+  void add(const std::uint32_t* from, std::uint32_t* row) const {
+    int x = x0;
+#if defined(__SSE2__)
+    x = addFours(from, row);
+#endif
+    const std::uint32_t alpha_mask = output_alpha ? 0xff000000u : 0;
+    for (; x < x1; ++x) {
+      const std::uint32_t a = alphaOf(from[columns[x - x0]]);
+      if (a == 0) continue;
+      const std::uint32_t p = colourOf(from[columns[x - x0]]);
+      std::uint32_t& d = row[x];
+      std::uint32_t sum = d & alpha_mask;
+      for (int shift = 0; shift < 24; shift += 8)
+        sum |= std::min(((d >> shift) & 0xffu) + div255(((p >> shift) & 0xffu) * a), 255u) << shift;
+      d = sum;
+    }
+  }
+
 #if defined(__SSE2__)
   // x / 255 rounded down in each 16-bit lane, x up to 255 × 255.
   static __m128i div255Wide(__m128i x) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
                           8);
+  }
+  // Four source pixels from `x` on, as the columns take them.
+  __m128i fourAt(const std::uint32_t* from, int x) const {
+    const int* c = columns + (x - x0);
+    return contiguous ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c[0]))
+                      : _mm_set_epi32(static_cast<int>(from[c[3]]), static_cast<int>(from[c[2]]),
+                                      static_cast<int>(from[c[1]]), static_cast<int>(from[c[0]]));
+  }
+  // Two pixels' tints in 16-bit lanes, the alpha lane's 255 leaving it as it is.
+  __m128i tintLanes() const {
+    return _mm_set_epi16(255, static_cast<short>(tint[2]), static_cast<short>(tint[1]),
+                         static_cast<short>(tint[0]), 255, static_cast<short>(tint[2]),
+                         static_cast<short>(tint[1]), static_cast<short>(tint[0]));
+  }
+  // Adds whole groups of four pixels as add does and returns the first pixel left to it.
+  int addFours(const std::uint32_t* from, std::uint32_t* row) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m128i modulate = _mm_set1_epi32(static_cast<int>(alpha_mod));
+    const __m128i colours = _mm_set1_epi32(0x00ffffff);
+    const __m128i alpha_out = output_alpha ? _mm_set1_epi32(static_cast<int>(0xff000000u)) : zero;
+    const __m128i tints = tintLanes();
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+      const __m128i s = fourAt(from, x);
+      __m128i a = source_alpha ? _mm_srli_epi32(s, 24) : opaque;
+      if (alpha_mod != 255) a = div255Wide(_mm_mullo_epi16(a, modulate));
+      const __m128i clear = _mm_cmpeq_epi32(a, zero);
+      if (_mm_movemask_epi8(clear) == 0xffff) continue;
+      __m128i lo = _mm_unpacklo_epi8(s, zero), hi = _mm_unpackhi_epi8(s, zero);
+      if (tinted) {
+        lo = div255Wide(_mm_mullo_epi16(lo, tints));
+        hi = div255Wide(_mm_mullo_epi16(hi, tints));
+      }
+      const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+      lo = div255Wide(_mm_mullo_epi16(lo, _mm_unpacklo_epi32(a2, a2)));
+      hi = div255Wide(_mm_mullo_epi16(hi, _mm_unpackhi_epi32(a2, a2)));
+      const __m128i light = _mm_and_si128(_mm_packus_epi16(lo, hi), colours);
+      auto* out = reinterpret_cast<__m128i*>(row + x);
+      const __m128i d = _mm_loadu_si128(out);
+      const __m128i sum = _mm_or_si128(_mm_adds_epu8(_mm_and_si128(d, colours), light),
+                                       _mm_and_si128(d, alpha_out));
+      // A pixel of alpha 0 keeps what was under it, its top byte too.
+      _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(clear, sum), _mm_and_si128(clear, d)));
+    }
+    return x;
   }
   // Blends whole groups of four pixels and returns the first pixel left to the loop above.
   // Every lane takes source × a + output × (255 − a), divided by 255; the alpha lane takes
@@ -195,17 +261,10 @@ struct FastRows {
     const __m128i modulate = _mm_set1_epi32(static_cast<int>(alpha_mod));
     const __m128i colours = _mm_set1_epi32(0x00ffffff);
     const __m128i alpha_out = output_alpha ? top : zero;
-    // Two pixels' tints in 16-bit lanes, the alpha lane's 255 leaving it as it is.
-    const __m128i tints = _mm_set_epi16(
-        255, static_cast<short>(tint[2]), static_cast<short>(tint[1]), static_cast<short>(tint[0]),
-        255, static_cast<short>(tint[2]), static_cast<short>(tint[1]), static_cast<short>(tint[0]));
+    const __m128i tints = tintLanes();
     int x = x0;
     for (; x + 4 <= x1; x += 4) {
-      const int* c = columns + (x - x0);
-      __m128i s = contiguous
-                      ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c[0]))
-                      : _mm_set_epi32(static_cast<int>(from[c[3]]), static_cast<int>(from[c[2]]),
-                                      static_cast<int>(from[c[1]]), static_cast<int>(from[c[0]]));
+      __m128i s = fourAt(from, x);
       __m128i a = source_alpha ? _mm_srli_epi32(s, 24) : opaque;
       if (alpha_mod != 255) a = div255Wide(_mm_mullo_epi16(a, modulate));
       const __m128i clear = _mm_cmpeq_epi32(a, zero);
@@ -366,12 +425,13 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
     }
   }
   // With the colours where the output keeps them (red and blue in the low and high lanes,
-  // alpha on top): whole pixels are copied or blended several lanes at once, the same values
-  // as the channel by channel loop below.
+  // alpha on top): whole pixels are copied, blended or added several lanes at once, the same
+  // values as the channel by channel loop below.
   const bool same_lanes = in.r == out.r && in.g == 8 && out.g == 8 && in.b == out.b &&
                           (in.r == 0 || in.r == 16) && (!in.has_alpha || in.a == 24) &&
                           (!out.has_alpha || out.a == 24);
-  if (same_lanes && (style.mode == SDL_BLENDMODE_NONE || style.mode == SDL_BLENDMODE_BLEND)) {
+  if (same_lanes && (style.mode == SDL_BLENDMODE_NONE || style.mode == SDL_BLENDMODE_BLEND ||
+                     style.mode == SDL_BLENDMODE_ADD)) {
     bool contiguous = true;
     for (std::size_t i = 1; i < columns.size() && contiguous; ++i)
       contiguous = columns[i] == columns[0] + static_cast<int>(i);
@@ -395,6 +455,8 @@ bool scaledBlit(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst,
         }
         last_sy = sy;
         last_row = row;
+      } else if (style.mode == SDL_BLENDMODE_ADD) {
+        rows.add(src_row, row);
       } else {
         rows.blend(src_row, row);
       }

@@ -4,6 +4,7 @@
 // modes do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -240,12 +241,13 @@ TEST(ScaledBlitTest, BlendsAddsAndCopiesAsSdlsModes) {
   }
 }
 
-// Blends are done several pixels at a time: every alpha, faded or not, tinted or not, at 1:1
-// and stretched, over outputs with and without alpha and with red high or low, gives
-// source × tint / 255 × a + output × (255 − a) over 255, each division rounded down, in each
-// channel (the output's alpha a + its alpha × (255 − a) / 255), and a pixel of alpha 0 leaves
-// the output as it was.
-TEST(ScaledBlitTest, BlendsGiveTheRoundedMixOfEveryAlpha) {
+// Blends and adds are done several pixels at a time: every alpha, faded or not, tinted or not,
+// at 1:1 and stretched, over outputs with and without alpha and with red high or low. With
+// c = source × tint / 255, a blend gives c × a + output × (255 − a) over 255 in each channel
+// (the output's alpha a + its alpha × (255 − a) / 255), and an add gives output + c × a / 255,
+// at most 255 (the output's alpha kept), each division rounded down; a pixel of alpha 0
+// leaves the output as it was.
+TEST(ScaledBlitTest, BlendsAndAddsGiveTheRoundedMixOfEveryAlpha) {
   const auto div255 = [](Uint32 x) { return x / 255; };
   Surface argb(SDL_CreateRGBSurfaceWithFormat(0, 37, 8, 32, SDL_PIXELFORMAT_ARGB8888));
   for (int y = 0; y < 8; ++y) {
@@ -260,6 +262,7 @@ TEST(ScaledBlitTest, BlendsGiveTheRoundedMixOfEveryAlpha) {
     const char* what;
     SDL_FRect dst;
     SDL_Color modulate;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   };
   const Case cases[] = {
       {"1:1", {3, 2, 37, 8}, {255, 255, 255, 255}},
@@ -268,6 +271,11 @@ TEST(ScaledBlitTest, BlendsGiveTheRoundedMixOfEveryAlpha) {
       {"stretched", {1.3f, 0.6f, 52.03f, 11.25f}, {255, 255, 255, 255}},
       {"stretched, faded", {1.3f, 0.6f, 52.03f, 11.25f}, {255, 255, 255, 77}},
       {"stretched, faded and tinted", {1.3f, 0.6f, 52.03f, 11.25f}, {255, 255, 229, 200}},
+      {"1:1, added", {3, 2, 37, 8}, {255, 255, 255, 255}, SDL_BLENDMODE_ADD},
+      {"stretched, faded and tinted, added",
+       {1.3f, 0.6f, 52.03f, 11.25f},
+       {255, 217, 64, 230},
+       SDL_BLENDMODE_ADD},
   };
   struct Formats {
     Uint32 source, target;
@@ -293,7 +301,9 @@ TEST(ScaledBlitTest, BlendsGiveTheRoundedMixOfEveryAlpha) {
       std::memcpy(drawn->pixels, under->pixels, static_cast<std::size_t>(under->pitch) * 16);
       BlitStyle style;
       style.modulate = c.modulate;
+      style.mode = c.mode;
       ASSERT_TRUE(scaledBlit(drawn.get(), {0, 0, 60, 16}, c.dst, sourceOf(source), style, scratch));
+      const bool added = c.mode == SDL_BLENDMODE_ADD;
       // The channels at shifts 0, 8 and 16 of both layouts, and their tints.
       const bool red_low = f.target == SDL_PIXELFORMAT_ABGR8888;
       const Uint32 tints[3] = {red_low ? c.modulate.r : c.modulate.b, c.modulate.g,
@@ -315,9 +325,12 @@ TEST(ScaledBlitTest, BlendsGiveTheRoundedMixOfEveryAlpha) {
               for (int lane = 0; lane < 3; ++lane) {
                 const int shift = 8 * lane;
                 const Uint32 colour = ((p >> shift) & 0xffu) * tints[lane] / 255;
-                expected |= div255(colour * a + ((d >> shift) & 0xffu) * keep) << shift;
+                const Uint32 below = (d >> shift) & 0xffu;
+                const Uint32 mix = added ? std::min(below + div255(colour * a), 255u)
+                                         : div255(colour * a + below * keep);
+                expected |= mix << shift;
               }
-              if (has_alpha) expected |= (a + div255((d >> 24) * keep)) << 24;
+              if (has_alpha) expected |= (added ? d >> 24 : a + div255((d >> 24) * keep)) << 24;
             }
           }
           ASSERT_EQ(pixel(drawn, x, y), expected)
