@@ -155,29 +155,34 @@ struct FastRows {
       row[x] = colourOf(p) | (output_alpha ? alphaOf(p) << 24 : 0);
     }
   }
+  // From pixel `x` to the row's end, `mix(colour, alpha, output pixel)` for each source pixel
+  // whose alpha is not 0; the others leave the output as it was.
+  template <class Mix>
+  void eachShown(int x, const std::uint32_t* from, std::uint32_t* row, Mix mix) const {
+    for (; x < x1; ++x) {
+      const std::uint32_t p = from[columns[x - x0]];
+      const std::uint32_t a = alphaOf(p);
+      if (a != 0) mix(colourOf(p), a, row[x]);
+    }
+  }
   void blend(const std::uint32_t* from, std::uint32_t* row) const {
     int x = x0;
 #if defined(__SSE2__)
     x = blendFours(from, row);
 #endif
     const std::uint32_t alpha_mask = output_alpha ? 0xff000000u : 0;
-    for (; x < x1; ++x) {
-      const std::uint32_t a = alphaOf(from[columns[x - x0]]);
-      if (a == 0) continue;
-      const std::uint32_t p = colourOf(from[columns[x - x0]]);
-      std::uint32_t& d = row[x];
+    eachShown(x, from, row, [&](std::uint32_t p, std::uint32_t a, std::uint32_t& d) {
       if (a == 255) {
         d = p | alpha_mask;
-        continue;
+        return;
       }
       const std::uint32_t keep = 255 - a;
       const std::uint32_t rb = div255Lanes((p & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * keep);
       const std::uint32_t g = div255(((p >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * keep);
       const std::uint32_t alpha = output_alpha ? (a + div255((d >> 24) * keep)) << 24 : 0;
       d = rb | g << 8 | alpha;
-    }
+    });
   }
-
   // Adds the source's colours, times its alpha over 255, to the output's, each channel at
   // most 255; the output keeps its alpha (an output without one has its top byte cleared).
   void add(const std::uint32_t* from, std::uint32_t* row) const {
@@ -186,16 +191,12 @@ struct FastRows {
     x = addFours(from, row);
 #endif
     const std::uint32_t alpha_mask = output_alpha ? 0xff000000u : 0;
-    for (; x < x1; ++x) {
-      const std::uint32_t a = alphaOf(from[columns[x - x0]]);
-      if (a == 0) continue;
-      const std::uint32_t p = colourOf(from[columns[x - x0]]);
-      std::uint32_t& d = row[x];
+    eachShown(x, from, row, [&](std::uint32_t p, std::uint32_t a, std::uint32_t& d) {
       std::uint32_t sum = d & alpha_mask;
       for (int shift = 0; shift < 24; shift += 8)
         sum |= std::min(((d >> shift) & 0xffu) + div255(((p >> shift) & 0xffu) * a), 255u) << shift;
       d = sum;
-    }
+    });
   }
 
 #if defined(__SSE2__)
