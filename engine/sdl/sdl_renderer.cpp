@@ -24,6 +24,14 @@ SDL_BlendMode blendMode(const RenderItem& item) {
   return additive(item) ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// How the exact blit draws an item in `mode`, mirrored as asked.
+BlitStyle blitStyle(const RenderItem& item, SDL_BlendMode mode, bool flip_h, bool flip_v) {
+  return {{item.color.r, item.color.g, item.color.b, item.opacity}, mode, flip_h, flip_v};
+}
+BlitStyle blitStyle(const RenderItem& item, SDL_BlendMode mode, SDL_RendererFlip flip) {
+  return blitStyle(item, mode, (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+}
+
 // A colour channel modulated as SDL modulates textures.
 Uint8 modulate(Uint8 value, Uint8 by) {
   return static_cast<Uint8>(value * by / 255);
@@ -456,11 +464,9 @@ void SdlRenderer::drawImage(const RenderItem& item, const Mapping& map, std::uin
              mode);
     return;
   }
-  if (fast_paths_ && image.traits.opaque && item.opacity == 255 && !additive(item))
-    mode = SDL_BLENDMODE_NONE;
+  mode = pictureMode(item, image);
   if (item.rotation == 0 && image.pixels.pixels != nullptr &&
-      blitExactly(image.pixels, dst, flip, {item.color.r, item.color.g, item.color.b, item.opacity},
-                  mode))
+      blitExactly(image.pixels, dst, blitStyle(item, mode, flip)))
     return;
   SDL_SetTextureBlendMode(image.texture, mode);
   SDL_SetTextureColorMod(image.texture, item.color.r, item.color.g, item.color.b);
@@ -519,9 +525,7 @@ void SdlRenderer::drawText(const RenderItem& item, const Mapping& map, std::uint
   SDL_Texture* texture =
       textTexture(*item.text, item.font != nullptr ? *item.font : std::string(), points, frame);
   if (texture == nullptr) return;
-  if (item.rotation == 0 &&
-      copyExactly(texture, dst, flip, {item.color.r, item.color.g, item.color.b, item.opacity},
-                  blendMode(item)))
+  if (item.rotation == 0 && copyExactly(texture, dst, blitStyle(item, blendMode(item), flip)))
     return;
   SDL_SetTextureBlendMode(texture, blendMode(item));
   SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
@@ -556,30 +560,26 @@ void SdlRenderer::fillRect(const SDL_FRect& dst, SDL_Color colour, SDL_BlendMode
   SDL_RenderFillRectF(renderer_, &dst);
 }
 
-bool SdlRenderer::copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
-                              SDL_Color modulate, SDL_BlendMode mode) {
+SDL_BlendMode SdlRenderer::pictureMode(const RenderItem& item, const CachedImage& image) const {
+  if (fast_paths_ && image.traits.opaque && item.opacity == 255 && !additive(item))
+    return SDL_BLENDMODE_NONE;
+  return blendMode(item);
+}
+
+bool SdlRenderer::copyExactly(SDL_Texture* texture, const SDL_FRect& dst, const BlitStyle& style) {
   const TexturePixels pixels(texture);
-  return pixels.ok() && blitExactly(pixels.source(), dst, flip, modulate, mode);
+  return pixels.ok() && blitExactly(pixels.source(), dst, style);
 }
 
 void SdlRenderer::drawBlit(const RenderItem& item, const BlitDraw& blit) {
-  SDL_BlendMode mode = blendMode(item);
-  if (fast_paths_ && blit.image->traits.opaque && item.opacity == 255 && !additive(item))
-    mode = SDL_BLENDMODE_NONE;
-  const int flip = (blit.flip_h ? SDL_FLIP_HORIZONTAL : 0) | (blit.flip_v ? SDL_FLIP_VERTICAL : 0);
-  blitExactly(blit.image->pixels, blit.dst, static_cast<SDL_RendererFlip>(flip),
-              {item.color.r, item.color.g, item.color.b, item.opacity}, mode);
+  blitExactly(blit.image->pixels, blit.dst,
+              blitStyle(item, pictureMode(item, *blit.image), blit.flip_h, blit.flip_v));
 }
 
-bool SdlRenderer::blitExactly(const BlitSource& source, const SDL_FRect& dst, SDL_RendererFlip flip,
-                              SDL_Color modulate, SDL_BlendMode mode) {
+bool SdlRenderer::blitExactly(const BlitSource& source, const SDL_FRect& dst,
+                              const BlitStyle& style) {
   SDL_Surface* target = softwareTarget();
   if (target == nullptr) return false;
-  BlitStyle style;
-  style.modulate = modulate;
-  style.mode = mode;
-  style.flip_h = (flip & SDL_FLIP_HORIZONTAL) != 0;
-  style.flip_v = (flip & SDL_FLIP_VERTICAL) != 0;
   SDL_RenderFlush(renderer_);  // what is queued lands first
   return scaledBlit(target, draw_clip_, dst, source, style, columns_);
 }

@@ -149,11 +149,12 @@ class SdlRenderer : public Renderer {
   // the whole draw's pixels, with the engine's own blit (scaled or not: it blends four
   // pixels at a time, faster than SDL's copy of a picture with alpha).
   // False (nothing drawn) elsewhere, or for a texture that cannot be read.
-  bool copyExactly(SDL_Texture* texture, const SDL_FRect& dst, SDL_RendererFlip flip,
-                   SDL_Color modulate, SDL_BlendMode mode);
+  bool copyExactly(SDL_Texture* texture, const SDL_FRect& dst, const BlitStyle& style);
   // The exact blit of `source`; false (nothing drawn) off the software renderer.
-  bool blitExactly(const BlitSource& source, const SDL_FRect& dst, SDL_RendererFlip flip,
-                   SDL_Color modulate, SDL_BlendMode mode);
+  bool blitExactly(const BlitSource& source, const SDL_FRect& dst, const BlitStyle& style);
+  // How a picture is drawn: an opaque one at full opacity, with the fast paths on, is copied
+  // without blending.
+  SDL_BlendMode pictureMode(const RenderItem& item, const CachedImage& image) const;
   // How the exact blit draws an item into `target`: where, from which texture of what size.
   struct BlitDraw {
     SDL_FRect dst{};
