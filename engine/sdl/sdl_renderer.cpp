@@ -50,6 +50,48 @@ bool touches(const SDL_FRect& dst, float rotation, const SDL_FRect& visible) {
          bounds.y < visible.y + visible.h && bounds.y + bounds.h > visible.y;
 }
 
+// The pixels `a` and `b` share (none: an empty rectangle).
+SDL_Rect overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+  return left < right && top < bottom ? SDL_Rect{left, top, right - left, bottom - top}
+                                      : SDL_Rect{0, 0, 0, 0};
+}
+
+// The largest part of `rect` that one of the items `hiding` from `first` on hides (`hidden`
+// by item), when it is worth drawing apart: a quarter of the rectangle and more than a few
+// rows of pixels. Empty otherwise, and when the item hides all of it (the rectangle's own
+// drawing finds that).
+SDL_Rect largestHiddenPart(const std::vector<SDL_Rect>& hidden,
+                           const std::vector<std::size_t>& hiding, const SDL_Rect& rect,
+                           std::size_t first) {
+  constexpr std::int64_t kFewestPixels = 2048;
+  SDL_Rect best{0, 0, 0, 0};
+  for (const std::size_t i : hiding) {
+    if (i < first) continue;
+    const SDL_Rect part = overlap(hidden[i], rect);
+    if (rectArea(part) > rectArea(best)) best = part;
+  }
+  const std::int64_t area = rectArea(best);
+  if (area * 4 < rectArea(rect) || area < kFewestPixels || area == rectArea(rect))
+    return {0, 0, 0, 0};
+  return best;
+}
+
+// `rect` less `inner` (which lies in it), as up to four disjoint rectangles: the rows above
+// and below, and the columns beside it.
+std::vector<SDL_Rect> around(const SDL_Rect& rect, const SDL_Rect& inner) {
+  std::vector<SDL_Rect> pieces;
+  const int right = rect.x + rect.w, bottom = rect.y + rect.h;
+  const int inner_right = inner.x + inner.w, inner_bottom = inner.y + inner.h;
+  if (inner.y > rect.y) pieces.push_back({rect.x, rect.y, rect.w, inner.y - rect.y});
+  if (inner_bottom < bottom)
+    pieces.push_back({rect.x, inner_bottom, rect.w, bottom - inner_bottom});
+  if (inner.x > rect.x) pieces.push_back({rect.x, inner.y, inner.x - rect.x, inner.h});
+  if (inner_right < right) pieces.push_back({inner_right, inner.y, right - inner_right, inner.h});
+  return pieces;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontMap& fonts, bool present)
@@ -241,6 +283,11 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     hidden.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) hidden[i] = hides(items[i], blits_[i], bounds);
   }
+  // The few items that hide anything, lowest first.
+  std::vector<std::size_t> hiding;
+  for (std::size_t i = 0; i < hidden.size(); ++i) {
+    if (hidden[i].w > 0 && hidden[i].h > 0) hiding.push_back(i);
+  }
   damage_.compute(drawn_before_, drawn_, clips_exactly, bounds, hidden);
   // A GPU draws every item meeting a scissor whole and throws away what falls outside it:
   // many small rectangles, each drawn over with the pictures behind, cost more than a few
@@ -272,9 +319,9 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     // a frame starts from nor the items before it (which are drawn while the copy is taken,
     // as it counts them). Only the exact blit's pixels are known to hide; a GPU's are not.
     bool hidden_under = false;
-    for (std::size_t i = hidden.size(); i-- > lowest;) {
-      if (rectContains(hidden[i], rect)) {
-        if (take == 0) lowest = i;
+    for (auto it = hiding.rbegin(); it != hiding.rend() && *it >= lowest; ++it) {
+      if (rectContains(hidden[*it], rect)) {
+        if (take == 0) lowest = *it;
         hidden_under = true;
         break;
       }
@@ -304,15 +351,39 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     drawClipped(plan.rect, 0, plan.count);
     resume = copy_.resumeFrom(drawn_);
   }
+  // A piece of the damage, drawn from the copy where it lies on it. Where an item drawn from
+  // the copy on hides all of the piece, the copy need not go back first.
+  const auto drawPiece = [&](const SDL_Rect& piece, bool on_copy) {
+    if (!on_copy) {
+      drawClipped(piece, 0, 0);
+      return;
+    }
+    const bool hidden_from_copy = std::any_of(hiding.begin(), hiding.end(), [&](std::size_t i) {
+      return i >= resume && rectContains(hidden[i], piece);
+    });
+    if (!hidden_from_copy) {
+      SDL_RenderFlush(renderer_);  // what is queued lands before the copy goes back
+      copy_.restore(target, piece);
+    }
+    drawClipped(piece, resume, 0);
+  };
   for (const SDL_Rect& rect : damage_.rects()) {
     if (plan.count > 0 && rectContains(plan.rect, rect)) continue;  // drawn with the copy
-    if (resume != CopyBehind::kNone && rectContains(copy_.rect(), rect)) {
-      SDL_RenderFlush(renderer_);  // what is queued lands before the copy goes back
-      copy_.restore(target, rect);
-      drawClipped(rect, resume, 0);
-    } else {
-      drawClipped(rect, 0, 0);
+    const bool on_copy = resume != CopyBehind::kNone && rectContains(copy_.rect(), rect);
+    // Where an opaque picture hides much of the rectangle (a pulsing button over what its
+    // last size showed), what it hides is drawn from it on, and the rest around it as usual.
+    SDL_Rect core = largestHiddenPart(hidden, hiding, rect, on_copy ? resume : 0);
+    // An item that is not drawn exactly in part (a turned picture) keeps its rectangle whole.
+    for (std::size_t i = 0; i < items.size() && core.w > 0; ++i) {
+      const SDL_Rect coverage = drawn_[i].coverage();
+      if (!clips_exactly[i] && rectsMeet(coverage, rect)) core = {0, 0, 0, 0};
     }
+    if (core.w == 0) {
+      drawPiece(rect, on_copy);
+      continue;
+    }
+    for (const SDL_Rect& piece : around(rect, core)) drawPiece(piece, on_copy);
+    drawPiece(core, on_copy);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The items left as they stand keep their textures.
