@@ -305,8 +305,8 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
   std::vector<DrawnItem>().swap(drawn_before_);  // used: its memory goes before the drawing
   const std::uint64_t frame = list.frame();
   // Draws the items from `first` on that meet `rect`, clipped to it; from black, as a frame
-  // drawn whole starts, unless it lies on the copy. The copy is taken once `take` items
-  // meeting the rectangle are down.
+  // drawn whole starts, or from the copy put back when `first` resumes after it. The copy is
+  // taken once `take` items meeting the rectangle are down.
   const auto drawClipped = [&](const SDL_Rect& rect, std::size_t first, std::size_t take) {
     draw_clip_ = rect;
     SDL_RenderSetClipRect(renderer_, &rect);
@@ -316,8 +316,9 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
       if (rectsMeet(coverage, rect)) break;
     }
     // Under the last item that hides all of the rectangle nothing shows: neither the black
-    // a frame starts from nor the items before it (which are drawn while the copy is taken,
-    // as it counts them). Only the exact blit's pixels are known to hide; a GPU's are not.
+    // a frame starts from, nor the copy, nor the items before it (which are drawn while the
+    // copy is taken, as it counts them). Only the exact blit's pixels are known to hide; a
+    // GPU's are not.
     bool hidden_under = false;
     for (auto it = hiding.rbegin(); it != hiding.rend() && *it >= lowest; ++it) {
       if (rectContains(hidden[*it], rect)) {
@@ -326,10 +327,13 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
         break;
       }
     }
-    if (first == 0 && !hidden_under) {
+    if (!hidden_under && first == 0) {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &rect);
+    } else if (!hidden_under) {
+      SDL_RenderFlush(renderer_);  // what is queued lands before the copy goes back
+      copy_.restore(target, rect);
     }
     std::size_t met = 0;
     for (std::size_t i = lowest; i < items.size(); ++i) {
@@ -351,39 +355,25 @@ bool SdlRenderer::drawDamage(const RenderList& list, const Mapping& map, const S
     drawClipped(plan.rect, 0, plan.count);
     resume = copy_.resumeFrom(drawn_);
   }
-  // A piece of the damage, drawn from the copy where it lies on it. Where an item drawn from
-  // the copy on hides all of the piece, the copy need not go back first.
-  const auto drawPiece = [&](const SDL_Rect& piece, bool on_copy) {
-    if (!on_copy) {
-      drawClipped(piece, 0, 0);
-      return;
-    }
-    const bool hidden_from_copy = std::any_of(hiding.begin(), hiding.end(), [&](std::size_t i) {
-      return i >= resume && rectContains(hidden[i], piece);
-    });
-    if (!hidden_from_copy) {
-      SDL_RenderFlush(renderer_);  // what is queued lands before the copy goes back
-      copy_.restore(target, piece);
-    }
-    drawClipped(piece, resume, 0);
-  };
   for (const SDL_Rect& rect : damage_.rects()) {
     if (plan.count > 0 && rectContains(plan.rect, rect)) continue;  // drawn with the copy
-    const bool on_copy = resume != CopyBehind::kNone && rectContains(copy_.rect(), rect);
+    // Drawn over the copy where it lies on it.
+    const std::size_t first =
+        resume != CopyBehind::kNone && rectContains(copy_.rect(), rect) ? resume : 0;
     // Where an opaque picture hides much of the rectangle (a pulsing button over what its
     // last size showed), what it hides is drawn from it on, and the rest around it as usual.
-    SDL_Rect core = largestHiddenPart(hidden, hiding, rect, on_copy ? resume : 0);
+    SDL_Rect core = largestHiddenPart(hidden, hiding, rect, first);
     // An item that is not drawn exactly in part (a turned picture) keeps its rectangle whole.
     for (std::size_t i = 0; i < items.size() && core.w > 0; ++i) {
       const SDL_Rect coverage = drawn_[i].coverage();
       if (!clips_exactly[i] && rectsMeet(coverage, rect)) core = {0, 0, 0, 0};
     }
     if (core.w == 0) {
-      drawPiece(rect, on_copy);
+      drawClipped(rect, first, 0);
       continue;
     }
-    for (const SDL_Rect& piece : around(rect, core)) drawPiece(piece, on_copy);
-    drawPiece(core, on_copy);
+    for (const SDL_Rect& piece : around(rect, core)) drawClipped(piece, first, 0);
+    drawClipped(core, first, 0);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The items left as they stand keep their textures.
